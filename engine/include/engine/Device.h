@@ -1,9 +1,11 @@
 #pragma once
 // Device services. Each has a headless fake (the default in tests and headless runs); the
 // windowed client installs the SDL-backed implementation.
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace engine {
 
@@ -46,7 +48,8 @@ class Device {
   static ScreenOrientation Orientation();
   static void SetOrientation(ScreenOrientation o);
 
-  static void SetBackend(std::shared_ptr<DeviceBackend> backend);  // nullptr: a FakeDevice
+  // nullptr: a FakeDevice. A new backend starts with no quit requested.
+  static void SetBackend(std::shared_ptr<DeviceBackend> backend);
   static DeviceBackend& Backend();
 };
 
@@ -79,6 +82,59 @@ class FakeDevice : public DeviceBackend {
   RectF SafeArea() override { return safeArea; }
   ScreenOrientation Orientation() override { return orientation; }
   void SetOrientation(ScreenOrientation o) override { orientation = o; }
+};
+
+// The real client's device on a desktop. The window layer fills in what only it knows (screen
+// size, safe area) and may replace the clipboard and quit hooks with the window system's own.
+class DesktopDevice : public DeviceBackend {
+ public:
+  // `dataDir` holds the install's device-id file; "" means UserDataDir().
+  explicit DesktopDevice(std::string dataDir = "");
+  ~DesktopDevice() override;
+  DesktopDevice(const DesktopDevice&) = delete;
+  DesktopDevice& operator=(const DesktopDevice&) = delete;
+
+  // Hooks a window backend may set; while empty, the clipboard lives in this object and Quit
+  // only records the request.
+  std::function<std::string()> getClipboard;
+  std::function<void(std::string_view)> setClipboard;
+  std::function<void()> onQuit;
+  // Program that opens a web or mail address (run with the address as its only argument,
+  // through the PATH, never through a shell).
+  std::string urlOpener = "xdg-open";
+
+  void SetScreenSize(int width, int height);  // also the safe area until SetSafeArea is called
+  void SetSafeArea(RectF rect);
+  bool QuitRequested() const { return quitRequested_; }
+
+  // A random id made on first use and kept in <dataDir>/device-id, so it stays the same for
+  // the life of the install.
+  std::string UniqueIdentifier() override;
+  bool IsInternetReachable() override { return true; }
+  // Only http, https and mailto addresses are opened; anything else is refused and logged.
+  bool OpenURL(std::string_view url) override;
+  std::string GetClipboard() override;
+  void SetClipboard(std::string_view text) override;
+  void Quit() override;
+  int ScreenWidth() override { return width_; }
+  int ScreenHeight() override { return height_; }
+  RectF SafeArea() override { return safeArea_; }
+  ScreenOrientation Orientation() override { return orientation_; }
+  void SetOrientation(ScreenOrientation o) override { orientation_ = o; }
+
+ private:
+  void ReapChildren();
+
+  std::string dataDir_;
+  std::string uniqueId_;
+  std::string clipboard_;
+  bool quitRequested_ = false;
+  int width_ = 1080;
+  int height_ = 1920;
+  RectF safeArea_{0, 0, 1080, 1920};
+  bool safeAreaSet_ = false;
+  ScreenOrientation orientation_ = ScreenOrientation::Portrait;
+  std::vector<int> children_;  // process ids of openers not yet reaped
 };
 
 }  // namespace engine

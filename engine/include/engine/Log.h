@@ -28,6 +28,7 @@ class Log {
   static std::shared_ptr<LogSink> SetSink(std::shared_ptr<LogSink> sink);
   // Opens (appends to) a log file that the default sink writes beside standard error.
   static void OpenFile(const std::string& path);
+  static void CloseFile();
   // Silences the default sink's standard-error copy (tests and headless runs keep it quiet).
   static void SetEchoToStderr(bool echo);
 };

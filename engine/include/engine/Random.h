@@ -20,7 +20,7 @@ class Random {
   static int Range(int minInclusive, int maxExclusive);
   // Float in [minInclusive, maxInclusive].
   static float Range(float minInclusive, float maxInclusive);
-  static double Value();  // [0, 1)
+  static double Value();                                        // [0, 1)
   static void SetSource(std::shared_ptr<RandomSource> source);  // nullptr: the default
   static void Seed(std::uint64_t seed);                         // reseeds the default source
 };

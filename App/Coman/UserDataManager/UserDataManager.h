@@ -1,0 +1,36 @@
+#pragma once
+// The signed-in user's record, kept across runs under the PlayerPrefsKeys keys. Every field is
+// ordinary preference data except the bearer token, which lives in protected storage under
+// the name "UDD-User-token" and never in the preference file. No operation fails: a missing
+// value reads as the getter's default. Main thread only.
+#include <memory>
+#include <string>
+
+#include "Coman/API/Models.h"
+
+class UserDataManager {
+ public:
+  UserDataManager() = delete;
+
+  // Stores the whole record as received (empty values included), sets the login flag and saves.
+  static void SaveUserData(const UserDataModel& userData);
+  // The same for a reply's payload; an absent record is logged and stores nothing.
+  static void SaveUserData(const std::shared_ptr<UserDataModel>& userData);
+
+  static int GetUserId();
+  // The bearer token, "" when none. Moves a token that an older installation left as plain
+  // preference text into protected storage the first time it finds protected storage empty.
+  static std::string GetToken();
+  static std::string GetName();  // "Player" when absent
+  static void UpdateName(const std::string& name);
+  // "<country code> <mobile number>", or "" when no mobile number is stored.
+  static std::string GetMobileNumberWithCountryCode();
+  static float GetAvailableWalletBalance();
+  static float GetAvailableCoinBalance();
+  static std::string GetReferalCode();
+  static std::string GetProfilePictureUrl();
+  static bool GetIsNewUser();  // true only when the stored value is 1
+  static bool GetIsLogin();    // true only when the stored value is 1
+  // Deletes the whole record, token and login flag included, and saves.
+  static void ClearUserData();
+};
