@@ -1,0 +1,253 @@
+// The HTTPS transport: the only file with Beast, Asio and the TLS stream. Everything runs on
+// the one thread that calls Run: accepting, TLS, parsing and the Backend's handlers.
+#include "backend/Server.h"
+
+#include <boost/asio/ip/tcp.hpp>
+#include <boost/asio/signal_set.hpp>
+#include <boost/asio/ssl.hpp>
+#include <boost/beast/core.hpp>
+#include <boost/beast/http.hpp>
+#include <boost/beast/ssl.hpp>
+#include <chrono>
+#include <csignal>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "backend/Backend.h"
+#include "backend/Log.h"
+
+namespace backend {
+namespace {
+
+namespace beast = boost::beast;
+namespace http = beast::http;
+namespace net = boost::asio;
+namespace ssl = net::ssl;
+using tcp = net::ip::tcp;
+
+constexpr auto kHandshakeTimeout = std::chrono::seconds(15);
+constexpr auto kIdleTimeout = std::chrono::seconds(60);
+constexpr auto kWriteTimeout = std::chrono::seconds(30);
+constexpr std::uint32_t kMaxHeaderBytes = 16 * 1024;
+constexpr int kMaxConnections = 256;
+
+bool EqualsNoCase(beast::string_view a, beast::string_view b) {
+  return beast::iequals(a, b);
+}
+
+}  // namespace
+
+// What the sessions share: the loop, the TLS context, the listener and the Backend.
+struct ServerCore {
+  Backend& backend;
+  TlsFiles tls;
+  std::optional<net::io_context> ioc;
+  ssl::context sslContext{ssl::context::tls_server};
+  std::optional<tcp::acceptor> acceptor;
+  std::optional<net::signal_set> signals;
+  int connections = 0;
+
+  ServerCore(Backend& b, TlsFiles files) : backend(b), tls(std::move(files)) { ioc.emplace(1); }
+  ~ServerCore() {
+    // Sessions still parked in the loop die with it, while the rest of this object lives.
+    signals.reset();
+    acceptor.reset();
+    ioc.reset();
+  }
+
+  void Accept();
+  void StopLoop() {
+    boost::system::error_code ignored;
+    if (acceptor) acceptor->close(ignored);
+    if (signals) signals->cancel(ignored);
+    ioc->stop();
+  }
+};
+
+namespace {
+
+// One TLS connection: reads requests one after another (keep-alive) and answers each.
+class HttpSession : public std::enable_shared_from_this<HttpSession> {
+ public:
+  HttpSession(tcp::socket socket, ServerCore& server)
+      : stream_(std::move(socket), server.sslContext), server_(server) {
+    ++server_.connections;
+  }
+  ~HttpSession() { --server_.connections; }
+
+  void Start() {
+    beast::get_lowest_layer(stream_).expires_after(kHandshakeTimeout);
+    stream_.async_handshake(ssl::stream_base::server,
+                            [self = shared_from_this()](beast::error_code ec) {
+                              if (!ec) self->ReadHeader();
+                            });
+  }
+
+ private:
+  void ReadHeader() {
+    parser_.emplace();
+    parser_->header_limit(kMaxHeaderBytes);
+    parser_->body_limit(kMaxBodyBytes);
+    beast::get_lowest_layer(stream_).expires_after(kIdleTimeout);
+    http::async_read_header(
+        stream_, buffer_, *parser_,
+        [self = shared_from_this()](beast::error_code ec, std::size_t) { self->OnHeader(ec); });
+  }
+
+  void OnHeader(beast::error_code ec) {
+    if (ec) return OnReadError(ec);
+    auto& req = parser_->get();
+    // A client that waits for a go-ahead before sending its body gets one.
+    if (EqualsNoCase(req[http::field::expect], "100-continue")) {
+      continue_.emplace(http::status::continue_, req.version());
+      http::async_write(stream_, *continue_,
+                        [self = shared_from_this()](beast::error_code wec, std::size_t) {
+                          if (wec) return self->Close();
+                          self->ReadBody();
+                        });
+      return;
+    }
+    ReadBody();
+  }
+
+  void ReadBody() {
+    http::async_read(stream_, buffer_, *parser_,
+                     [self = shared_from_this()](beast::error_code ec, std::size_t) {
+                       if (ec) return self->OnReadError(ec);
+                       self->Dispatch();
+                     });
+  }
+
+  void OnReadError(beast::error_code ec) {
+    if (ec == http::error::end_of_stream || ec == net::error::eof || ec == beast::error::timeout ||
+        ec == net::ssl::error::stream_truncated)
+      return Close();
+    if (ec == http::error::body_limit) return Reply(413, "Request body too large", false);
+    if (ec == http::error::header_limit) return Reply(431, "Request headers too large", false);
+    if (ec.category() == http::make_error_code(http::error::bad_target).category())
+      return Reply(400, "Malformed HTTP request", false);
+    Close();
+  }
+
+  void Dispatch() {
+    http::request<http::string_body> req = parser_->release();
+    // The STOMP broker joins here: an upgrade request for "/quorvantis/ws-connect/websocket"
+    // will hand this TLS stream and the request to a WebSocket session on the same thread.
+    Request request;
+    request.method = std::string(req.method_string());
+    request.target = std::string(req.target());
+    for (const auto& field : req)
+      request.headers.emplace_back(std::string(field.name_string()), std::string(field.value()));
+    request.body = std::move(req.body());
+    Response response = server_.backend.Handle(request);
+    Send(response, req.version(), req.keep_alive());
+  }
+
+  // Answers a request refused before it could be parsed, and closes the connection.
+  void Reply(int status, const std::string& message, bool keepAlive) {
+    LogWarning("request refused by the transport -> " + std::to_string(status) + " (" + message +
+               ")");
+    Response r;
+    r.status = status;
+    r.body = R"({"status":false,"message":")" + message + R"(","data":{}})";
+    Send(r, 11, keepAlive);
+  }
+
+  void Send(const Response& r, unsigned version, bool keepAlive) {
+    response_.emplace(static_cast<http::status>(r.status), version);
+    response_->set(http::field::server, "quorvantis-backend");
+    response_->set(http::field::content_type, r.contentType);
+    response_->set(http::field::cache_control, "no-store");
+    for (const auto& [name, value] : r.headers) response_->set(name, value);
+    response_->body() = r.body;
+    response_->keep_alive(keepAlive);
+    response_->prepare_payload();
+    beast::get_lowest_layer(stream_).expires_after(kWriteTimeout);
+    http::async_write(stream_, *response_,
+                      [self = shared_from_this(), keepAlive](beast::error_code ec, std::size_t) {
+                        if (ec || !keepAlive) return self->Close();
+                        self->ReadHeader();
+                      });
+  }
+
+  void Close() {
+    beast::get_lowest_layer(stream_).expires_after(std::chrono::seconds(5));
+    stream_.async_shutdown([self = shared_from_this()](beast::error_code) {
+      beast::error_code ignored;
+      beast::get_lowest_layer(self->stream_).socket().close(ignored);
+    });
+  }
+
+  beast::ssl_stream<beast::tcp_stream> stream_;
+  ServerCore& server_;
+  beast::flat_buffer buffer_;
+  std::optional<http::request_parser<http::string_body>> parser_;
+  std::optional<http::response<http::empty_body>> continue_;
+  std::optional<http::response<http::string_body>> response_;
+};
+
+}  // namespace
+
+void ServerCore::Accept() {
+  acceptor->async_accept([this](beast::error_code ec, tcp::socket socket) {
+    if (ec == net::error::operation_aborted) return;  // the listener was closed
+    if (ec) {
+      LogWarning("accept failed: " + ec.message());
+    } else if (connections >= kMaxConnections) {
+      LogWarning("too many connections; one refused");
+    } else {
+      std::make_shared<HttpSession>(std::move(socket), *this)->Start();
+    }
+    Accept();
+  });
+}
+
+struct Server::Impl : ServerCore {
+  using ServerCore::ServerCore;
+};
+
+Server::Server(Backend& backend, const TlsFiles& tls)
+    : impl_(std::make_unique<Impl>(backend, tls)) {}
+
+Server::~Server() = default;
+
+std::uint16_t Server::Listen(std::uint16_t port) {
+  try {
+    impl_->sslContext.set_options(ssl::context::default_workarounds | ssl::context::no_sslv2 |
+                                  ssl::context::no_sslv3 | ssl::context::no_tlsv1 |
+                                  ssl::context::no_tlsv1_1);
+    impl_->sslContext.use_certificate_chain_file(impl_->tls.serverCert);
+    impl_->sslContext.use_private_key_file(impl_->tls.serverKey, ssl::context::pem);
+    tcp::endpoint endpoint(net::ip::make_address("127.0.0.1"), port);
+    impl_->acceptor.emplace(*impl_->ioc);
+    impl_->acceptor->open(endpoint.protocol());
+    impl_->acceptor->set_option(net::socket_base::reuse_address(true));
+    impl_->acceptor->bind(endpoint);
+    impl_->acceptor->listen(net::socket_base::max_listen_connections);
+    std::uint16_t bound = impl_->acceptor->local_endpoint().port();
+    impl_->Accept();
+    return bound;
+  } catch (const boost::system::system_error& e) {
+    throw std::runtime_error("cannot listen on 127.0.0.1:" + std::to_string(port) + ": " +
+                             e.what());
+  }
+}
+
+void Server::Run(bool handleSignals) {
+  if (handleSignals) {
+    impl_->signals.emplace(*impl_->ioc, SIGINT, SIGTERM);
+    impl_->signals->async_wait([this](beast::error_code ec, int) {
+      if (ec) return;
+      LogInfo("stopping on a signal");
+      impl_->StopLoop();
+    });
+  }
+  impl_->ioc->run();
+}
+
+void Server::Stop() {
+  net::post(*impl_->ioc, [impl = impl_.get()] { impl->StopLoop(); });
+}
+
+}  // namespace backend

@@ -1,0 +1,146 @@
+#include "backend/Settings.h"
+
+#include <charconv>
+#include <cmath>
+#include <cstdlib>
+
+namespace backend {
+namespace {
+
+bool ParseInt(const std::string& text, long long lo, long long hi, long long& out) {
+  if (text.empty()) return false;
+  const char* end = text.data() + text.size();
+  auto [ptr, ec] = std::from_chars(text.data(), end, out);
+  return ec == std::errc() && ptr == end && out >= lo && out <= hi;
+}
+
+// Rupees with at most two decimals, as a welcome bonus is written on the command line.
+bool ParseRupees(const std::string& text, std::int64_t& paise) {
+  std::size_t dot = text.find('.');
+  std::string whole = text.substr(0, dot);
+  std::string frac = dot == std::string::npos ? "" : text.substr(dot + 1);
+  if (whole.empty() || whole.size() > 7 || frac.size() > 2 ||
+      (dot != std::string::npos && frac.empty()))
+    return false;
+  for (char c : whole + frac)
+    if (c < '0' || c > '9') return false;
+  while (frac.size() < 2) frac += '0';
+  paise = std::stoll(whole) * 100 + std::stoll(frac);
+  return true;
+}
+
+std::string DefaultDataDir(const std::function<std::optional<std::string>(const char*)>& getEnv) {
+  if (auto xdg = getEnv("XDG_DATA_HOME"); xdg && !xdg->empty() && (*xdg)[0] == '/')
+    return *xdg + "/quorvantis-backend";
+  if (auto home = getEnv("HOME"); home && !home->empty())
+    return *home + "/.local/share/quorvantis-backend";
+  return "./quorvantis-backend-data";
+}
+
+}  // namespace
+
+std::optional<std::vector<std::uint32_t>> ParseVersion(const std::string& text) {
+  std::vector<std::uint32_t> parts;
+  std::size_t start = 0;
+  while (true) {
+    std::size_t dot = text.find('.', start);
+    std::string part =
+        text.substr(start, dot == std::string::npos ? std::string::npos : dot - start);
+    if (part.empty() || part.size() > 9) return std::nullopt;
+    std::uint32_t value = 0;
+    for (char c : part) {
+      if (c < '0' || c > '9') return std::nullopt;
+      value = value * 10 + static_cast<std::uint32_t>(c - '0');
+    }
+    parts.push_back(value);
+    if (dot == std::string::npos) break;
+    start = dot + 1;
+  }
+  return parts;
+}
+
+int CompareVersions(const std::vector<std::uint32_t>& a, const std::vector<std::uint32_t>& b) {
+  std::size_t n = std::max(a.size(), b.size());
+  for (std::size_t i = 0; i < n; ++i) {
+    std::uint32_t x = i < a.size() ? a[i] : 0;
+    std::uint32_t y = i < b.size() ? b[i] : 0;
+    if (x != y) return x < y ? -1 : 1;
+  }
+  return 0;
+}
+
+std::optional<Settings> ParseSettings(
+    const std::vector<std::string>& args,
+    const std::function<std::optional<std::string>(const char*)>& getEnv, std::string& error) {
+  Settings s;
+  std::string port = getEnv("QV_BACKEND_PORT").value_or("");
+  s.dataDir = getEnv("QV_BACKEND_DATA_DIR").value_or("");
+  s.dbPath = getEnv("QV_BACKEND_DB").value_or("");
+  s.outboxPath = getEnv("QV_BACKEND_OUTBOX").value_or("");
+  if (auto v = getEnv("QV_BACKEND_MIN_APP_VERSION"); v && !v->empty()) s.minAppVersion = *v;
+  std::string bonus;
+  std::string offset;
+
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    const std::string& flag = args[i];
+    auto value = [&](std::string& into) {
+      if (i + 1 >= args.size()) {
+        error = "missing value after " + flag;
+        return false;
+      }
+      into = args[++i];
+      return true;
+    };
+    bool ok = true;
+    if (flag == "--port")
+      ok = value(port);
+    else if (flag == "--data-dir")
+      ok = value(s.dataDir);
+    else if (flag == "--db")
+      ok = value(s.dbPath);
+    else if (flag == "--outbox")
+      ok = value(s.outboxPath);
+    else if (flag == "--min-app-version")
+      ok = value(s.minAppVersion);
+    else if (flag == "--welcome-bonus")
+      ok = value(bonus);
+    else if (flag == "--utc-offset-minutes")
+      ok = value(offset);
+    else {
+      error = "unknown flag " + flag;
+      return std::nullopt;
+    }
+    if (!ok) return std::nullopt;
+  }
+
+  if (!port.empty()) {
+    long long p = 0;
+    if (!ParseInt(port, 0, 65535, p)) {
+      error = "port must be a number from 0 to 65535, got \"" + port + "\"";
+      return std::nullopt;
+    }
+    s.port = static_cast<int>(p);
+  }
+  if (!ParseVersion(s.minAppVersion)) {
+    error = "min app version must be dotted numbers such as 0.1, got \"" + s.minAppVersion + "\"";
+    return std::nullopt;
+  }
+  if (!bonus.empty() && !ParseRupees(bonus, s.welcomeBonusPaise)) {
+    error = "welcome bonus must be rupees with at most two decimals, got \"" + bonus + "\"";
+    return std::nullopt;
+  }
+  if (!offset.empty()) {
+    long long m = 0;
+    if (!ParseInt(offset, -14 * 60, 14 * 60, m)) {
+      error = "UTC offset must be minutes from -840 to 840, got \"" + offset + "\"";
+      return std::nullopt;
+    }
+    s.utcOffsetMinutes = static_cast<int>(m);
+  }
+  if (s.dataDir.empty()) s.dataDir = DefaultDataDir(getEnv);
+  if (s.dbPath.empty()) s.dbPath = s.dataDir + "/backend.sqlite3";
+  if (s.outboxPath.empty()) s.outboxPath = s.dataDir + "/sms-outbox.txt";
+  return s;
+}
+
+}  // namespace backend

@@ -1,0 +1,71 @@
+#include <gtest/gtest.h>
+
+#include <map>
+
+#include "backend/Settings.h"
+
+namespace backend_test {
+namespace {
+
+std::optional<backend::Settings> Parse(const std::vector<std::string>& args,
+                                       const std::map<std::string, std::string>& env,
+                                       std::string& error) {
+  return backend::ParseSettings(
+      args,
+      [&env](const char* name) -> std::optional<std::string> {
+        auto it = env.find(name);
+        return it == env.end() ? std::nullopt : std::optional<std::string>(it->second);
+      },
+      error);
+}
+
+TEST(SettingsTest, FlagsOverrideTheEnvironmentWhichOverridesTheDefaults) {
+  std::string error;
+  auto defaults = Parse({}, {{"HOME", "/home/p"}}, error);
+  ASSERT_TRUE(defaults) << error;
+  EXPECT_EQ(defaults->port, 8443);
+  EXPECT_EQ(defaults->minAppVersion, "0.1");
+  EXPECT_EQ(defaults->dataDir, "/home/p/.local/share/quorvantis-backend");
+  EXPECT_EQ(defaults->dbPath, defaults->dataDir + "/backend.sqlite3");
+  EXPECT_EQ(defaults->outboxPath, defaults->dataDir + "/sms-outbox.txt");
+
+  std::map<std::string, std::string> env = {{"HOME", "/home/p"},
+                                            {"XDG_DATA_HOME", "/xdg"},
+                                            {"QV_BACKEND_PORT", "9000"},
+                                            {"QV_BACKEND_MIN_APP_VERSION", "0.3"}};
+  auto fromEnv = Parse({}, env, error);
+  ASSERT_TRUE(fromEnv) << error;
+  EXPECT_EQ(fromEnv->port, 9000);
+  EXPECT_EQ(fromEnv->minAppVersion, "0.3");
+  EXPECT_EQ(fromEnv->dataDir, "/xdg/quorvantis-backend");
+
+  auto fromFlags = Parse({"--port", "0", "--min-app-version", "1.0.2", "--data-dir", "/d",
+                          "--outbox", "/o.txt", "--welcome-bonus", "12.5"},
+                         env, error);
+  ASSERT_TRUE(fromFlags) << error;
+  EXPECT_EQ(fromFlags->port, 0);
+  EXPECT_EQ(fromFlags->minAppVersion, "1.0.2");
+  EXPECT_EQ(fromFlags->dbPath, "/d/backend.sqlite3");
+  EXPECT_EQ(fromFlags->outboxPath, "/o.txt");
+  EXPECT_EQ(fromFlags->welcomeBonusPaise, 1250);
+}
+
+TEST(SettingsTest, BadValuesAreRefusedWithAReason) {
+  for (const std::vector<std::string>& args : {std::vector<std::string>{"--port", "65536"},
+                                               {"--port", "-1"},
+                                               {"--port", "80x"},
+                                               {"--port"},
+                                               {"--min-app-version", "v1"},
+                                               {"--welcome-bonus", "1.234"},
+                                               {"--verbose"}}) {
+    SCOPED_TRACE(args[0] + (args.size() > 1 ? " " + args[1] : ""));
+    std::string error;
+    EXPECT_FALSE(Parse(args, {{"HOME", "/h"}}, error));
+    EXPECT_FALSE(error.empty());
+  }
+  std::string error;
+  EXPECT_FALSE(Parse({}, {{"HOME", "/h"}, {"QV_BACKEND_PORT", "http"}}, error));
+}
+
+}  // namespace
+}  // namespace backend_test
