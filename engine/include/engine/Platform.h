@@ -1,0 +1,46 @@
+#pragma once
+// Window layers for the frame loop and the client's start entry point.
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/Engine.h"
+
+namespace engine {
+
+// Draws nothing and reads no window; the loop runs on the frames a test or a headless run asks
+// for. Quit() makes the next PollEvents report a closed window.
+class HeadlessPlatform : public Platform {
+ public:
+  bool PollEvents() override { return !quit_; }
+  void Render() override { ++frames_; }
+  void Quit() { quit_ = true; }
+  long framesRendered() const { return frames_; }
+
+ private:
+  bool quit_ = false;
+  long frames_ = 0;
+};
+
+// The SDL window (portrait, sized by the settings "window.width" and "window.height",
+// 540 x 960 by default) showing the logical screen scaled to fit. Null, with `error` set, when
+// no display can be opened.
+std::shared_ptr<Platform> MakeSdlPlatform(const std::string& title, std::string* error);
+
+struct AppOptions {
+  std::string firstScene;         // scene loaded at start-up
+  std::vector<std::string> args;  // command-line arguments after the program name
+  std::string title = "Quorvantis";
+};
+
+// Runs the client: reads the flags, opens the window (or runs headless), loads the first
+// scene and runs the loop until the window closes or the app quits. Returns the exit status.
+//   --headless         no window, no display needed
+//   --frames N         stop after N frames
+//   --screenshot PATH  after the frames (default 2) write the screen as PNG and stop
+//   --scene NAME       start with this scene instead of the first one
+//   --set KEY=VALUE    a setting for this run (Settings::Set)
+//   --fps N            frame pacing (default 60)
+int RunApp(const AppOptions& options);
+
+}  // namespace engine
