@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace engine {
@@ -81,7 +82,17 @@ class FakeDevice : public DeviceBackend {
   int ScreenHeight() override { return height; }
   RectF SafeArea() override { return safeArea; }
   ScreenOrientation Orientation() override { return orientation; }
-  void SetOrientation(ScreenOrientation o) override { orientation = o; }
+  // Turning between portrait and landscape swaps the screen's sides, as a phone does.
+  void SetOrientation(ScreenOrientation o) override {
+    auto wide = [](ScreenOrientation x) {
+      return x == ScreenOrientation::LandscapeLeft || x == ScreenOrientation::LandscapeRight;
+    };
+    if (wide(o) != wide(orientation)) {
+      std::swap(width, height);
+      safeArea = {safeArea.y, safeArea.x, safeArea.height, safeArea.width};
+    }
+    orientation = o;
+  }
 };
 
 // The real client's device on a desktop. The window layer fills in what only it knows (screen
