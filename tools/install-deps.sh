@@ -15,6 +15,7 @@ packages=(
   libsqlite3-dev
   libsecret-1-dev
   sox
+  curl ca-certificates
 )
 
 missing=()
