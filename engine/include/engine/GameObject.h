@@ -63,7 +63,7 @@ class Component : public std::enable_shared_from_this<Component> {
 
   // Reads (and names) the properties that scene files may set; see Scene.h.
   virtual void Serialize(Fields& /*fields*/) {}
-  // The registered type name (set by the registry or AddComponent).
+  // The registered type name (set when the registry makes the component).
   const std::string& typeName() const { return typeName_; }
 
   GameObject& gameObject() const { return *object_; }
@@ -71,6 +71,7 @@ class Component : public std::enable_shared_from_this<Component> {
   void SetEnabled(bool on);
   bool isActiveAndEnabled() const;
   bool IsAlive() const { return !destroyed_; }
+  bool hasStarted() const { return started_; }
 
   // Starts a routine on this component: its first step runs now. Refused (logged) when the
   // object is inactive, as such a routine would never run.
@@ -170,6 +171,7 @@ class GameObject : public std::enable_shared_from_this<GameObject> {
     return raw;
   }
   // Adds an already built component (the scene loader's path); runs Awake/OnEnable as due.
+  // Components added in code keep an empty typeName(); the registry names those it makes.
   void Attach(std::shared_ptr<Component> c, bool runLifecycle = true);
   const std::vector<std::shared_ptr<Component>>& components() const { return components_; }
 

@@ -94,18 +94,7 @@ void GameObject::PropagateActive(bool wasActive) {
   } else {
     // Deactivated: components are disabled and their routines end, as they would not run
     // while hidden and must not resume into a state that moved on.
-    auto comps = components_;
-    for (auto& c : comps) {
-      if (c->destroyed_) continue;
-      c->StopAllRoutines();
-      if (c->onEnableCalled_) {
-        c->onEnableCalled_ = false;
-        c->OnDisable();
-      }
-    }
-    auto kids = children_;
-    for (auto& ch : kids)
-      if (ch->active_) ch->PropagateActive(true);
+    RunDisableHooks();
   }
 }
 

@@ -560,27 +560,28 @@ void World::RunStarts() {
   }
 }
 
-void World::RunUpdates() {
+namespace {
+// The started components that are due a per-frame call, in tree order, taken before any of
+// them runs: components added during the pass wait for the next frame.
+std::vector<std::shared_ptr<Component>> StartedComponents(const World& w) {
   std::vector<std::shared_ptr<Component>> due;
-  ForEachObject(
+  w.ForEachObject(
       [&](GameObject& o) {
         for (auto& c : o.components())
-          if (c->IsAlive() && c->started_ && c->enabled()) due.push_back(c);
+          if (c->IsAlive() && c->hasStarted() && c->enabled()) due.push_back(c);
       },
       false);
-  for (auto& c : due)
+  return due;
+}
+}  // namespace
+
+void World::RunUpdates() {
+  for (auto& c : StartedComponents(*this))
     if (c->isActiveAndEnabled()) c->Update();
 }
 
 void World::RunFixedUpdates() {
-  std::vector<std::shared_ptr<Component>> due;
-  ForEachObject(
-      [&](GameObject& o) {
-        for (auto& c : o.components())
-          if (c->IsAlive() && c->started_ && c->enabled()) due.push_back(c);
-      },
-      false);
-  for (auto& c : due)
+  for (auto& c : StartedComponents(*this))
     if (c->isActiveAndEnabled()) c->FixedUpdate();
 }
 
