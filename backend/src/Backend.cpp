@@ -12,6 +12,7 @@
 #include "Api.h"
 #include "Files.h"
 #include "Text.h"
+#include "backend/Broker.h"
 #include "backend/Log.h"
 
 namespace backend {
@@ -180,6 +181,7 @@ struct Backend::Impl {
   Clock clock;
   std::vector<std::uint32_t> minVersion;
   std::unique_ptr<Database> db;
+  std::unique_ptr<Broker> broker;  // after db, so it is destroyed first
 
   Response Route(const Request& request, std::string& note);
 };
@@ -194,6 +196,8 @@ Backend::Backend(Settings settings, Clock clock) : impl_(std::make_unique<Impl>(
   MakePrivateDirs(ParentOf(impl_->settings.outboxPath));
   impl_->db = std::make_unique<Database>(impl_->settings.dbPath);
   PrepareSchema(*impl_->db);
+  impl_->broker = std::make_unique<Broker>(*impl_->db, impl_->settings, impl_->clock);
+  RegisterSessionGames(*impl_->broker);
 }
 
 Backend::~Backend() = default;
@@ -203,6 +207,9 @@ const Settings& Backend::settings() const {
 }
 Database& Backend::db() {
   return *impl_->db;
+}
+Broker& Backend::broker() {
+  return *impl_->broker;
 }
 
 Response Backend::Handle(const Request& request) {

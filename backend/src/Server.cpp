@@ -1,5 +1,6 @@
-// The HTTPS transport: the only file with Beast, Asio and the TLS stream. Everything runs on
-// the one thread that calls Run: accepting, TLS, parsing and the Backend's handlers.
+// The HTTPS transport: with WsSession.cpp (the broker's WebSocket) the only files with Beast,
+// Asio and the TLS stream. Everything runs on the one thread that calls Run: accepting, TLS,
+// parsing, the Backend's handlers and the broker.
 #include "backend/Server.h"
 
 #include <boost/asio/ip/tcp.hpp>
@@ -8,12 +9,14 @@
 #include <boost/beast/core.hpp>
 #include <boost/beast/http.hpp>
 #include <boost/beast/ssl.hpp>
+#include <boost/beast/websocket/rfc6455.hpp>
 #include <chrono>
 #include <csignal>
 #include <memory>
 #include <optional>
 #include <string>
 
+#include "WsSession.h"
 #include "backend/Backend.h"
 #include "backend/Log.h"
 
@@ -132,8 +135,21 @@ class HttpSession : public std::enable_shared_from_this<HttpSession> {
 
   void Dispatch() {
     http::request<http::string_body> req = parser_->release();
-    // The STOMP broker joins here: an upgrade request for "/quorvantis/ws-connect/websocket"
-    // will hand this TLS stream and the request to a WebSocket session on the same thread.
+    // The STOMP broker's path: an upgrade hands this TLS stream and the request over to a
+    // WebSocket session on the same thread, and this HTTP session ends here.
+    std::string_view target(req.target().data(), req.target().size());
+    if (target.substr(0, target.find('?')) == kBrokerPath) {
+      if (!beast::websocket::is_upgrade(req)) {
+        LogWarning("a plain request on the broker's path -> 426");
+        Response r;
+        r.status = 426;
+        r.body = R"({"status":false,"message":"WebSocket connections only","data":{}})";
+        r.headers.emplace_back("Upgrade", "websocket");
+        return Send(r, req.version(), false);
+      }
+      return StartBrokerSession(std::move(stream_), std::move(req), server_.backend.broker(),
+                                server_.connections);
+    }
     Request request;
     request.method = std::string(req.method_string());
     request.target = std::string(req.target());

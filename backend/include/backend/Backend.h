@@ -15,6 +15,7 @@ namespace backend {
 using Clock = std::function<std::int64_t()>;
 Clock SystemClock();
 
+class Broker;
 class Database;
 
 class Backend {
@@ -30,8 +31,11 @@ class Backend {
   Response Handle(const Request& request);
 
   const Settings& settings() const;
-  // The store, for the broker that will share it and for tests that inspect or break it.
+  // The store, shared with the broker, and for tests that inspect or break it.
   Database& db();
+  // The STOMP broker of the game channel, on the same store and clock; the WebSocket transport
+  // feeds it, and the REST side publishes session states through it.
+  Broker& broker();
 
  private:
   struct Impl;

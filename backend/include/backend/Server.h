@@ -1,7 +1,7 @@
 #pragma once
 // The HTTPS transport: one io_context on one thread, TLS on 127.0.0.1, requests handed to the
-// Backend. Upgrade requests on the WebSocket path are the place the STOMP broker joins later,
-// on the same port and thread.
+// Backend. WebSocket upgrades on "/quorvantis/ws-connect/websocket" reach the Backend's STOMP
+// broker on the same port and thread.
 #include <cstdint>
 #include <memory>
 

@@ -1,0 +1,42 @@
+// The game logic behind each game id's move destination. Every game relays for now; a game
+// that gets rules of its own on the server registers its SessionGame here instead.
+#include <nlohmann/json.hpp>
+
+#include "backend/Broker.h"
+#include "backend/Log.h"
+
+namespace backend {
+namespace {
+
+// Whether a number the payload claims (its "userId" or "sessionId") is absent or equal to
+// the one the broker knows. A claim of another type counts as a mismatch.
+bool ClaimMatches(const nlohmann::json& payload, const char* key, std::int64_t expected) {
+  auto it = payload.find(key);
+  if (it == payload.end()) return true;
+  return it->is_number_integer() && it->get<std::int64_t>() == expected;
+}
+
+}  // namespace
+
+void RelayGame::OnMove(std::int64_t sessionId, std::int64_t senderUserId, std::string_view json,
+                       BrokerContext& context) {
+  std::string where = "session " + std::to_string(sessionId) + ": move from user " +
+                      std::to_string(senderUserId) + " dropped: ";
+  nlohmann::json payload = nlohmann::json::parse(json, nullptr, false);
+  if (payload.is_discarded()) return LogWarning(where + "the body is not JSON");
+  if (payload.is_object()) {
+    if (!ClaimMatches(payload, "userId", senderUserId))
+      return LogWarning(where + "its userId is not the sender's");
+    if (!ClaimMatches(payload, "sessionId", sessionId))
+      return LogWarning(where + "its sessionId is another session's");
+  }
+  context.Publish(sessionId, json);
+}
+
+void RegisterSessionGames(Broker& broker) {
+  // GameName: 1 tic-tac-toe, 2 snakes and ladders, 3 Ludo, 4 chess, 5 pool.
+  for (std::int64_t gameId = 1; gameId <= 5; ++gameId)
+    broker.RegisterGame(gameId, std::make_unique<RelayGame>());
+}
+
+}  // namespace backend
