@@ -1,51 +1,11 @@
 #include "support/ScreenTest.h"
 
-#include <charconv>
-
 #include "engine/Scene.h"
 #include "engine/UI.h"
 
 using namespace engine;
 
 namespace testing_support {
-
-namespace {
-
-bool IsIndex(std::string_view s) {
-  if (s.empty()) return false;
-  int v = 0;
-  auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
-  return ec == std::errc() && p == s.data() + s.size();
-}
-
-std::vector<std::string_view> Split(std::string_view path) {
-  std::vector<std::string_view> parts;
-  while (!path.empty()) {
-    auto slash = path.find('/');
-    parts.push_back(path.substr(0, slash));
-    if (slash == std::string_view::npos) break;
-    path.remove_prefix(slash + 1);
-  }
-  return parts;
-}
-
-GameObject* FindAnywhere(std::string_view name) {
-  GameObject* found = nullptr;
-  World::Get().ForEachObject(
-      [&](GameObject& o) {
-        if (found == nullptr && o.name() == name) found = &o;
-      },
-      true);
-  return found;
-}
-
-GameObject* ChildNamed(GameObject* o, std::string_view name) {
-  for (const auto& c : o->children())
-    if (c->IsAlive() && c->name() == name) return c.get();
-  return nullptr;
-}
-
-}  // namespace
 
 void ScreenTest::SetUp() {
   EngineTest::SetUp();
@@ -77,27 +37,7 @@ std::string ScreenTest::ActiveScene() const {
 }
 
 GameObject* ScreenTest::Find(std::string_view path) const {
-  auto parts = Split(path);
-  if (parts.empty()) return nullptr;
-  GameObject* cur = nullptr;
-  // The first name may stand anywhere; the roots are preferred.
-  for (const auto& r : World::Get().roots())
-    if (r->IsAlive() && r->name() == parts[0]) cur = r.get();
-  if (cur == nullptr)
-    for (const auto& r : World::Get().persistentRoots())
-      if (r->IsAlive() && r->name() == parts[0]) cur = r.get();
-  if (cur == nullptr) cur = FindAnywhere(parts[0]);
-  for (std::size_t i = 1; cur != nullptr && i < parts.size(); ++i) {
-    if (IsIndex(parts[i])) {
-      int index = 0;
-      std::from_chars(parts[i].data(), parts[i].data() + parts[i].size(), index);
-      cur = cur->GetChild(index);
-    } else {
-      cur = ChildNamed(cur, parts[i]);
-    }
-    if (cur != nullptr && !cur->IsAlive()) cur = nullptr;
-  }
-  return cur;
+  return FindObject(path);
 }
 
 GameObject* ScreenTest::Get(std::string_view path) const {

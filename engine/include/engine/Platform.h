@@ -41,6 +41,7 @@ struct AppOptions {
 //   --scene NAME       start with this scene instead of the first one
 //   --set KEY=VALUE    a setting for this run (Settings::Set)
 //   --fps N            frame pacing (default 60)
+//   --script FILE      drive the run by a script (ScriptDriver.h); its outcome is the exit status
 int RunApp(const AppOptions& options);
 
 }  // namespace engine

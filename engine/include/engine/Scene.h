@@ -157,6 +157,11 @@ class SceneManager {
   static std::string PendingScene();
 };
 
+// Finds a live object by a path: a chain of names from a root ("Canvas/Panel/Title"), where a
+// step may also be a child index ("Alert/1/1/0/0"). The first name is looked for among the
+// scene's roots, then the persistent roots, then anywhere. Null when a step is missing.
+GameObject* FindObject(std::string_view path);
+
 // Everything alive: the scene's roots and the persistent roots. One per process.
 class World {
  public:

@@ -1,5 +1,6 @@
 #include "engine/Scene.h"
 
+#include <charconv>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -635,6 +636,48 @@ void World::Clear() {
   persistent_.clear();
   sceneName_.clear();
   pendingLoad_.clear();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Finding objects by path
+
+GameObject* FindObject(std::string_view path) {
+  std::vector<std::string_view> parts;
+  while (!path.empty()) {
+    auto slash = path.find('/');
+    parts.push_back(path.substr(0, slash));
+    if (slash == std::string_view::npos) break;
+    path.remove_prefix(slash + 1);
+  }
+  if (parts.empty()) return nullptr;
+  auto named = [](const std::vector<std::shared_ptr<GameObject>>& list,
+                  std::string_view name) -> GameObject* {
+    for (const auto& o : list)
+      if (o->IsAlive() && o->name() == name) return o.get();
+    return nullptr;
+  };
+  World& w = World::Get();
+  GameObject* cur = named(w.roots(), parts[0]);
+  if (cur == nullptr) cur = named(w.persistentRoots(), parts[0]);
+  if (cur == nullptr) {
+    w.ForEachObject(
+        [&](GameObject& o) {
+          if (cur == nullptr && o.name() == parts[0]) cur = &o;
+        },
+        true);
+  }
+  for (std::size_t i = 1; cur != nullptr && i < parts.size(); ++i) {
+    std::string_view step = parts[i];
+    int index = -1;
+    auto [ptr, ec] = std::from_chars(step.data(), step.data() + step.size(), index);
+    if (!step.empty() && ec == std::errc() && ptr == step.data() + step.size()) {
+      cur = cur->GetChild(index);
+    } else {
+      cur = named(cur->children(), step);
+    }
+    if (cur != nullptr && !cur->IsAlive()) cur = nullptr;
+  }
+  return cur;
 }
 
 // ---------------------------------------------------------------------------------------------

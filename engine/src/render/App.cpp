@@ -9,6 +9,7 @@
 #include "engine/Platform.h"
 #include "engine/Render.h"
 #include "engine/Scene.h"
+#include "engine/ScriptDriver.h"
 #include "engine/Settings.h"
 #include "engine/UI.h"
 
@@ -17,13 +18,14 @@ namespace {
 
 constexpr const char* kUsage =
     "usage: quorvantis [--headless] [--frames N] [--screenshot PATH] [--scene NAME]\n"
-    "                  [--set KEY=VALUE] [--fps N]\n";
+    "                  [--set KEY=VALUE] [--fps N] [--script FILE]\n";
 
 struct Flags {
   bool headless = false;
   long frames = -1;
   std::string screenshot;
   std::string scene;
+  std::string script;
   int fps = 60;
 };
 
@@ -63,6 +65,8 @@ bool Parse(const std::vector<std::string>& args, Flags& f) {
       if (!value(f.screenshot)) return false;
     } else if (a == "--scene") {
       if (!value(f.scene)) return false;
+    } else if (a == "--script") {
+      if (!value(f.script)) return false;
     } else if (a == "--set") {
       if (!value(v)) return false;
       const auto eq = v.find('=');
@@ -91,6 +95,15 @@ int RunApp(const AppOptions& options) {
   }
   if (!flags.screenshot.empty() && flags.frames < 0) flags.frames = 2;
 
+  ScriptDriver driver;
+  if (!flags.script.empty()) {
+    std::string error;
+    if (!driver.Load(flags.script, &error)) {
+      std::fprintf(stderr, "%s\n", error.c_str());
+      return 2;
+    }
+  }
+
   std::shared_ptr<Platform> platform;
   if (flags.headless) {
     platform = std::make_shared<HeadlessPlatform>();
@@ -115,6 +128,8 @@ int RunApp(const AppOptions& options) {
   const auto frame = std::chrono::microseconds(1'000'000 / flags.fps);
   auto next = clock::now();
   for (long n = 0; flags.frames < 0 || n < flags.frames; ++n) {
+    // The script feeds its input before the frame that reads it, and ends the run.
+    if (!flags.script.empty() && !driver.Step()) break;
     if (!Engine::RunFrame()) break;
     next += frame;
     const auto now = clock::now();
@@ -126,6 +141,11 @@ int RunApp(const AppOptions& options) {
   }
 
   int status = 0;
+  if (!flags.script.empty() && !driver.finished()) {
+    std::printf("script stopped before its end\n");
+    status = 1;
+  }
+  if (driver.failed()) status = 1;
   if (!flags.screenshot.empty()) {
     if (RenderToPng(flags.screenshot)) {
       Log::Info("screenshot written to " + flags.screenshot);
