@@ -1,0 +1,185 @@
+// The real client channel and the real broker over WSS on 127.0.0.1, the certificate verified
+// against the stand-in's own generated authority: two seated players exchange moves through
+// one session's topic, and users who may not join it are refused.
+#include <chrono>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "Coman/API/Models.h"
+#include "Coman/StompWebSocket/GameEvents.h"
+#include "Coman/StompWebSocket/StompChannel.h"
+#include "Coman/StompWebSocket/StompWebSocketClient.h"
+#include "Coman/UserDataManager/UserDataManager.h"
+#include "backend/Certificates.h"
+#include "backend/Server.h"
+#include "backend/broker/BrokerFixture.h"
+#include "engine/Engine.h"
+#include "engine/GameObject.h"
+#include "engine/Json.h"
+#include "engine/Log.h"
+#include "engine/Prefs.h"
+#include "engine/SecureStore.h"
+#include "engine/Settings.h"
+#include "engine/Time.h"
+#include "engine/WebSocket.h"
+
+namespace {
+
+using backend_test::SignedIn;
+
+class RunningServer {
+ public:
+  RunningServer(backend::Backend& app, const backend::TlsFiles& tls) : server_(app, tls) {
+    port_ = server_.Listen(0);
+    thread_ = std::thread([this] { server_.Run(); });
+  }
+  ~RunningServer() {
+    server_.Stop();
+    thread_.join();
+  }
+  RunningServer(const RunningServer&) = delete;
+  RunningServer& operator=(const RunningServer&) = delete;
+  std::uint16_t port() const { return port_; }
+
+ private:
+  backend::Server server_;
+  std::uint16_t port_ = 0;
+  std::thread thread_;
+};
+
+class StompChannelE2ETest : public backend_test::BrokerTest {
+ protected:
+  void SetUp() override {
+    BrokerTest::SetUp();
+    engine::Engine::Shutdown();
+    engine::Time::SetClock(nullptr);
+    engine::Time::Reset();
+    engine::PlayerPrefs::OpenInMemory();
+    engine::SecureStore::OpenInMemory();
+    GameEvents::OnGameUpdate.Clear();
+    GameEvents::OnGameUpdate.Add([this](const std::string& body) { updates.push_back(body); });
+  }
+  void TearDown() override {
+    for (const SignedIn& user : users_) {
+      EXPECT_FALSE(clientLog_->Contains(user.token)) << "a token reached the client's log";
+    }
+    EXPECT_TRUE(clientLog_->Errors().empty())
+        << "client error: " << (clientLog_->Errors().empty() ? "" : clientLog_->Errors()[0]);
+    GameEvents::OnGameUpdate.Clear();
+    engine::Engine::Shutdown();
+    EXPECT_EQ(StompChannels::Count(), 0u);
+    engine::Settings::Clear("http.caFile");
+    engine::Settings::Clear("backend.host");
+    BrokerTest::TearDown();
+  }
+
+  SignedIn User(const std::string& mobile) {
+    users_.push_back(SignIn(mobile));
+    return users_.back();
+  }
+
+  // A client channel signed in as `user` (the token is read when the socket opens, so the
+  // process-wide user record is switched for each channel in turn), run until it is either
+  // subscribed or ended.
+  StompWebSocketClient* ConnectAs(const SignedIn& user, std::int64_t session) {
+    UserDataModel record;
+    record.id = static_cast<int>(user.id);
+    record.token = user.token;
+    UserDataManager::SaveUserData(record);
+    auto* client = engine::GameObject::Create("Screen of user " + std::to_string(user.id))
+                       ->AddComponent<StompWebSocketClient>();
+    client->Connect(static_cast<int>(session));
+    EXPECT_TRUE(RunUntil([&] {
+      return (client->isSubscribed() && client->channel()->isOpen()) ||
+             client->channel()->hasEnded();
+    }));
+    return client;
+  }
+
+  bool RunUntil(const std::function<bool()>& done, int maxFrames = 20000) {
+    for (int i = 0; i < maxFrames && !done(); ++i) {
+      engine::Engine::RunFrame();
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return done();
+  }
+  void RunFrames(int n) {
+    for (int i = 0; i < n; ++i) {
+      engine::Engine::RunFrame();
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+  }
+
+  std::vector<std::string> updates;
+
+ private:
+  engine::ScopedRecordingLog clientLog_;
+  std::vector<SignedIn> users_;
+};
+
+TEST_F(StompChannelE2ETest, TwoSeatedPlayersExchangeMovesAndOthersAreRefused) {
+  SignedIn a = User("919000000001"), b = User("919000000002"), c = User("919000000003");
+  // A session with a state already published: each subscription in place brings it once.
+  const std::string initial = R"({"isContestStarted":false})";
+  std::int64_t session = MakeSession({a, b}, 1, initial);
+  const int sessionId = static_cast<int>(session);
+  const std::string destination = "/app/game/" + std::to_string(session) + "/move";
+  backend::TlsFiles tls = backend::EnsureCertificates(settings_.dataDir);
+  // The store is set up before the server's thread starts using it.
+  RunningServer server(app(), tls);
+  engine::Settings::Set("http.caFile", tls.caCert);
+  engine::Settings::Set("backend.host", "127.0.0.1:" + std::to_string(server.port()));
+
+  StompWebSocketClient* first = ConnectAs(a, session);
+  StompWebSocketClient* second = ConnectAs(b, session);
+  ASSERT_TRUE(first->isSubscribed() && first->channel()->isOpen());
+  ASSERT_TRUE(second->isSubscribed() && second->channel()->isOpen());
+  ASSERT_TRUE(RunUntil([&] { return updates.size() == 2; }));
+  EXPECT_EQ(updates, (std::vector<std::string>{initial, initial}));
+  updates.clear();
+
+  // A move from each player reaches both channels.
+  MovePayload moveA;
+  moveA.sessionId = sessionId;
+  moveA.userId = static_cast<int>(a.id);
+  moveA.position = 4;
+  moveA.symbol = "O";
+  first->Send(destination, moveA);
+  ASSERT_TRUE(RunUntil([&] { return updates.size() == 2; }));
+  MovePayload moveB = moveA;
+  moveB.userId = static_cast<int>(b.id);
+  moveB.position = 0;
+  moveB.symbol = "X";
+  second->Send(destination, moveB);
+  ASSERT_TRUE(RunUntil([&] { return updates.size() == 4; }));
+  const std::string jsonA = engine::ToJson(moveA), jsonB = engine::ToJson(moveB);
+  EXPECT_EQ(updates, (std::vector<std::string>{jsonA, jsonA, jsonB, jsonB}));
+  updates.clear();
+
+  // A signed-in user who has no seat: connected, then refused at the subscription and closed.
+  StompWebSocketClient* third = ConnectAs(c, session);
+  EXPECT_TRUE(RunUntil([&] { return third->channel()->hasEnded(); }));
+  EXPECT_TRUE(third->isConnected());
+  third->Send(destination, moveA);
+  // A token the broker does not know: never connected.
+  SignedIn stranger{999, "not-a-token-of-this-server"};
+  StompWebSocketClient* fourth = ConnectAs(stranger, session);
+  EXPECT_TRUE(RunUntil([&] { return fourth->channel()->hasEnded(); }));
+  EXPECT_FALSE(fourth->isConnected());
+
+  // Neither got the session's state; the players' channels still carry moves, one copy each.
+  EXPECT_TRUE(updates.empty());
+  moveA.position = 8;
+  first->Send(destination, moveA);
+  ASSERT_TRUE(RunUntil([&] { return updates.size() >= 2; }));
+  RunFrames(50);
+  EXPECT_EQ(updates, (std::vector<std::string>{engine::ToJson(moveA), engine::ToJson(moveA)}));
+  EXPECT_TRUE(first->channel()->isOpen());
+  EXPECT_TRUE(second->channel()->isOpen());
+}
+
+}  // namespace
