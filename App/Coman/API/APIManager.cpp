@@ -160,8 +160,7 @@ engine::Task<std::optional<HttpResponse>> APIManager::Exchange(engine::Ref<APIMa
 }
 
 engine::Routine APIManager::StopHere() {
-  const std::function<bool()> never = [] { return false; };
-  co_await engine::WaitUntil(never);
+  co_await engine::EndRoutine();
 }
 
 void APIManager::ReportUnreadableReply(const std::string& mapperError) {

@@ -99,7 +99,7 @@ class APIManager : public engine::Component {
   static engine::Task<std::optional<engine::HttpResponse>> Exchange(engine::Ref<APIManager> self,
                                                                     engine::HttpRequest request,
                                                                     bool showLoader);
-  // The routine that awaits this never resumes: the end of a request whose reply was unreadable.
+  // Ends the caller's whole routine: the end of a request whose reply was unreadable.
   static engine::Routine StopHere();
   static void ReportUnreadableReply(const std::string& mapperError);
 };

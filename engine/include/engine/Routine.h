@@ -235,6 +235,16 @@ class NextFrame : public detail::TimedWait {
   NextFrame() noexcept : TimedWait(detail::WaitKind::NextFrame, 0) {}
 };
 
+// Ends the whole started routine from inside it, however deeply nested the awaiting routine is:
+// `co_await EndRoutine();` never resumes, and the routine's frames are destroyed after the step.
+class EndRoutine {
+ public:
+  EndRoutine() noexcept {}
+  bool await_ready() const noexcept { return false; }
+  void await_suspend(std::coroutine_handle<> h) noexcept;
+  void await_resume() const noexcept {}
+};
+
 // Waits until `condition()` is true; tested once per frame from the next frame on.
 class WaitUntil {
  public:

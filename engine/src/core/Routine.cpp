@@ -194,6 +194,13 @@ void ClearAllRoutines() {
 
 }  // namespace detail
 
+void EndRoutine::await_suspend(std::coroutine_handle<> h) noexcept {
+  detail::RoutineState* s = detail::CurrentRoutine();
+  if (s == nullptr) return;
+  s->leaf = h;
+  s->stopped = true;  // the step loop destroys the frames once this step returns
+}
+
 void WaitUntil::await_suspend(std::coroutine_handle<> h) {
   detail::RoutineState* s = detail::CurrentRoutine();
   if (s == nullptr) return;

@@ -52,6 +52,15 @@ class Tracer : public Component {
     for (int i = 0; i < n; ++i) total += co_await Immediate(0);
     trace->push_back("sum " + std::to_string(total));
   }
+  Routine EndsInside() {
+    trace->push_back("inner");
+    co_await EndRoutine();
+    trace->push_back("never");
+  }
+  Routine EndsFromNested() {
+    co_await EndsInside();
+    trace->push_back("outer-never");
+  }
   Routine Throws() {
     co_await NextFrame();
     throw std::runtime_error("boom");
@@ -185,6 +194,14 @@ TEST_F(RoutineTest, DeactivatingTheObjectEndsItsRoutinesAndInactiveObjectsStartN
   EXPECT_FALSE(handle.running());
   EXPECT_EQ(LocalCounter::live, 0);
   EXPECT_FALSE(h->StartRoutine(h->HoldLocal()).running());
+}
+
+TEST_F(RoutineTest, EndRoutineFromANestedRoutineEndsTheWholeRoutine) {
+  auto* t = MakeTracer();
+  RoutineHandle h = t->StartRoutine(t->EndsFromNested());
+  EXPECT_FALSE(h.running());
+  Frames(3);
+  EXPECT_EQ(trace, (std::vector<std::string>{"inner"}));
 }
 
 TEST_F(RoutineTest, AFailingRoutineIsLoggedAndTheLoopGoesOn) {
