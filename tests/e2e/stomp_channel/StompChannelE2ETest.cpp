@@ -17,6 +17,7 @@
 #include "backend/Certificates.h"
 #include "backend/Server.h"
 #include "backend/broker/BrokerFixture.h"
+#include "e2e/RunningServer.h"
 #include "engine/Engine.h"
 #include "engine/GameObject.h"
 #include "engine/Json.h"
@@ -31,25 +32,7 @@ namespace {
 
 using backend_test::SignedIn;
 
-class RunningServer {
- public:
-  RunningServer(backend::Backend& app, const backend::TlsFiles& tls) : server_(app, tls) {
-    port_ = server_.Listen(0);
-    thread_ = std::thread([this] { server_.Run(); });
-  }
-  ~RunningServer() {
-    server_.Stop();
-    thread_.join();
-  }
-  RunningServer(const RunningServer&) = delete;
-  RunningServer& operator=(const RunningServer&) = delete;
-  std::uint16_t port() const { return port_; }
-
- private:
-  backend::Server server_;
-  std::uint16_t port_ = 0;
-  std::thread thread_;
-};
+using e2e::RunningServer;
 
 class StompChannelE2ETest : public backend_test::BrokerTest {
  protected:

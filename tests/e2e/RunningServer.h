@@ -1,0 +1,33 @@
+#pragma once
+// The real stand-in back end serving HTTPS and WSS on 127.0.0.1 from a thread of its own, for
+// tests whose main thread runs the client's frames.
+#include <cstdint>
+#include <thread>
+
+#include "backend/Backend.h"
+#include "backend/Certificates.h"
+#include "backend/Server.h"
+
+namespace e2e {
+
+class RunningServer {
+ public:
+  RunningServer(backend::Backend& app, const backend::TlsFiles& tls) : server_(app, tls) {
+    port_ = server_.Listen(0);
+    thread_ = std::thread([this] { server_.Run(); });
+  }
+  ~RunningServer() {
+    server_.Stop();
+    thread_.join();
+  }
+  RunningServer(const RunningServer&) = delete;
+  RunningServer& operator=(const RunningServer&) = delete;
+  std::uint16_t port() const { return port_; }
+
+ private:
+  backend::Server server_;
+  std::uint16_t port_ = 0;
+  std::thread thread_;
+};
+
+}  // namespace e2e
