@@ -18,7 +18,7 @@ int main(int argc, char** argv) {
   engine::Device::SetBackend(std::make_shared<engine::DesktopDevice>(dataDir));
 
   engine::AppOptions options;
-  options.firstScene = engine::Settings::Get("start.scene", "Sample");
+  options.firstScene = engine::Settings::Get("start.scene", "Splash");
   options.args.assign(argv + 1, argv + argc);
   options.title = "Zentavo";
   return engine::RunApp(options);

@@ -1,0 +1,140 @@
+#pragma once
+// Fixture for the splash, login, one-time password and home screens: a scratch assets tree
+// with the real scenes of these screens, the real no-internet and update screens and every
+// real template, plus a stand-in "GameType" (a canvas only), so a test sees which screen was
+// opened without running another screen's controller. Screens not in the tree ("Setting",
+// "Profile", "Wallet", "SWebView") are unknown to the loader, as they are until they are built.
+// The REST calls go to a scripted HTTPS test server.
+#include <engine/Engine.h>
+#include <engine/GameObject.h>
+#include <engine/Http.h>
+#include <engine/Log.h>
+#include <engine/Prefs.h>
+#include <engine/Scene.h>
+#include <engine/SecureStore.h>
+#include <engine/Settings.h>
+#include <engine/UI.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <thread>
+
+#include "Coman/Alert/ToastMessageManager.h"
+#include "Coman/UserDataManager/GlobalData.h"
+#include "Coman/UserDataManager/UserDataManager.h"
+#include "Coman/UserStaticData.h"
+#include "support/ScreenTest.h"
+#include "support/TestCerts.h"
+#include "support/TlsTestServer.h"
+
+namespace lobby_test {
+
+using testing_support::ReceivedRequest;
+using testing_support::TestReply;
+
+inline const std::string kMark = "\u200B";  // the entry control's invisible end character
+
+class LobbyScreenTest : public testing_support::ScreenTest {
+ protected:
+  void SetUp() override {
+    ScreenTest::SetUp();
+    namespace fs = std::filesystem;
+    const fs::path real = engine::AssetsDir();
+    std::string pattern = (fs::temp_directory_path() / "qv-lobby-XXXXXX").string();
+    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+    dir_ = pattern;
+    fs::create_directories(dir_ / "scenes");
+    fs::create_directory_symlink(real / "resources", dir_ / "resources");
+    for (const char* name : {"Splash", "Login", "OTP", "Home", "InternetError", "AppUpdate"}) {
+      const std::string file = std::string(name) + ".json";
+      fs::create_symlink(real / "scenes" / file, dir_ / "scenes" / file);
+    }
+    std::ofstream(dir_ / "scenes" / "GameType.json")
+        << R"({ "objects": [ { "name": "StandInCanvas", "components": [ { "type": "Canvas" } ] } ] })";
+    engine::Settings::Set("assets.dir", dir_.string());
+
+    ASSERT_TRUE(testing_support::TestCerts::Shared().ok())
+        << testing_support::TestCerts::Shared().error();
+    ASSERT_TRUE(server.ok()) << server.error();
+    engine::Settings::Set("http.caFile", testing_support::TestCerts::Shared().caFile());
+    engine::Settings::Set("backend.host", "127.0.0.1:" + std::to_string(server.port()));
+    GlobalData::Reset();
+    UserStaticData::Reset();
+    // The toast service logs the start of every toast at error level.
+    ExpectErrorLog("ShowToastMessage ");
+  }
+
+  void TearDown() override {
+    ScreenTest::TearDown();
+    GlobalData::Reset();
+    for (const char* key : {"assets.dir", "http.caFile", "backend.host"})
+      engine::Settings::Clear(key);
+    std::error_code ignored;
+    std::filesystem::remove_all(dir_, ignored);
+  }
+
+  // Frames that move no clock, until `done` holds: the network moves on while every timer of
+  // the screen stands still. The bound only turns a hang into a failure.
+  bool PumpUntil(const std::function<bool()>& done, int maxFrames = 20000) {
+    for (int i = 0; i < maxFrames && !done(); ++i) {
+      Frame(0);
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return done();
+  }
+  // Until the server has answered `count` requests and the client has taken the replies in.
+  bool PumpUntilAnswered(std::size_t count) {
+    if (!PumpUntil([&] { return server.RequestCount() >= count; })) return false;
+    const bool idle = PumpUntil([] { return engine::Http::ActiveTransfers() == 0; });
+    Frame(0);
+    Frame(0);
+    return idle;
+  }
+
+  // A signed-in player as the one-time password screen leaves it.
+  static void SignIn(int id = 7, const std::string& name = "Asha", float balance = 120.0f,
+                     const std::string& token = "stored-token-SECRET") {
+    UserDataModel user;
+    user.id = id;
+    user.name = name;
+    user.token = token;
+    user.availableWalletBalance = balance;
+    user.mobileNumber = "9876543210";
+    user.countryCode = "91";
+    UserDataManager::SaveUserData(user);
+  }
+
+  // The text of the toast shown now, "<none>" when there is none.
+  static std::string ToastText() {
+    engine::GameObject* toast = ToastMessageManager::shownToast.get();
+    if (toast == nullptr) return "<none>";
+    auto* label = toast->GetComponentInChildren<engine::Text>(true);
+    return label != nullptr ? label->text : "<no label>";
+  }
+
+  // Live objects of this name anywhere, inactive ones too.
+  static int CountObjects(std::string_view name) {
+    int n = 0;
+    engine::World::Get().ForEachObject(
+        [&](engine::GameObject& o) {
+          if (o.name() == name) ++n;
+        },
+        true);
+    return n;
+  }
+
+  // Whether any log line holds `part`.
+  bool Logged(std::string_view part) { return log().Contains(part); }
+
+  testing_support::TlsTestServer server;
+
+ private:
+  std::filesystem::path dir_;
+};
+
+}  // namespace lobby_test
