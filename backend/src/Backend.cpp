@@ -11,6 +11,7 @@
 
 #include "Api.h"
 #include "Files.h"
+#include "Sessions.h"
 #include "Text.h"
 #include "backend/Broker.h"
 #include "backend/Log.h"
@@ -19,6 +20,8 @@ namespace backend {
 namespace {
 
 using Handler = Response (*)(Services&, Call&);
+// Endpoints of the contest sessions, which publish match states through the broker.
+using SessionHandler = Response (*)(Services&, BrokerContext&, Call&);
 
 struct Route {
   const char* method;
@@ -26,6 +29,7 @@ struct Route {
   std::vector<std::string_view> pattern;
   Handler handler;
   bool needsToken;
+  SessionHandler sessionHandler = nullptr;  // used in place of `handler` when set
 };
 
 const std::vector<Route>& Routes() {
@@ -38,6 +42,9 @@ const std::vector<Route>& Routes() {
       {"POST", {"wallet", "add-balance"}, AddBalance, true},
       {"POST", {"wallet", "withdraw"}, Withdraw, true},
       {"GET", {"wallet", "transactions"}, ListTransactions, true},
+      {"POST", {"contests", "#", "join"}, nullptr, true, JoinContest},
+      {"POST", {"game-results", "game", "#", "quit"}, nullptr, true, QuitSession},
+      {"GET", {"game-results", "session", "#"}, nullptr, true, GetSessionResult},
   };
   return routes;
 }
@@ -305,6 +312,7 @@ Response Backend::Impl::Route(const Request& request, std::string& note) {
     }
   }
   if (request.method == "POST" || request.method == "PUT") call.body = ParseBody(request.body);
+  if (route->sessionHandler) return route->sessionHandler(services, *broker, call);
   return route->handler(services, call);
 }
 

@@ -1,0 +1,129 @@
+#pragma once
+// Contest sessions: seating the players who join a contest, the match state the broker keeps
+// for each session, leaving before and after the start, and the ranked result with its prizes.
+// Internal to the back end's library.
+//
+// A session is 'waiting' until its contest's seats are all taken, then 'playing' until it is
+// 'completed'. While it waits its state lists the seated players (isContestStarted false) and
+// is published on every join and quit; the join that fills it publishes the game's initial
+// state with isContestStarted true. The broker sends the current state to every new
+// subscription, so a player who subscribes late still sees the start.
+//
+// Money moves and the rows that record it are one SQLite transaction; states are published
+// only after that transaction has committed, so whoever reads a published state (a completed
+// one, say) finds the store already saying the same.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "Api.h"
+#include "backend/Broker.h"
+
+namespace backend {
+
+// REST endpoints. The router passes the broker so that they can publish after committing.
+Response JoinContest(Services& s, BrokerContext& broker, Call& call);       // POST contests/#/join
+Response QuitSession(Services& s, BrokerContext& broker, Call& call);       // POST .../game/#/quit
+Response GetSessionResult(Services& s, BrokerContext& broker, Call& call);  // GET .../session/#
+
+// One seat of a session, in the back end's seat order.
+struct SessionPlayer {
+  std::int64_t userId = 0;
+  std::string name;
+  bool left = false;        // left after the start (a seat given up before the start is removed)
+  std::int64_t leftMs = 0;  // when, for a player who left
+};
+
+// The session's seats in seat order (left players included); empty for an unknown session.
+std::vector<SessionPlayer> LoadSessionPlayers(Database& db, std::int64_t sessionId);
+
+// The match state of a session in its game's layout (GameName 1 to 5):
+//   tic-tac-toe, chess, pool: sessionId, activePlayerIndex, isContestStarted,
+//     isContestCompleted, ticTacToeBoard (9 "") or chessBoard (the starting position; pool has
+//     no board), players [name, userId, score, userSkipCount, isUserLeaveTheContest];
+//   Ludo, snakes and ladders: sessionId, isContestStarted, isContestCompleted,
+//     activePlayerIndex, numberOfStepsToMove, playerKatiIndexToMove, updateCount,
+//     isJustRemovePlayer, isJustSkipCountUpdate, isJustUpdateDiceData, players [name, userId,
+//     score, playerSkipCount, isPlayerLeaveTheContest, isRichedAllKatiToHome,
+//     playerKatisCurrentLocation (4 tokens in Ludo, 2 in snakes and ladders, all at 0),
+//     position, playerUpdateCount].
+// activePlayerIndex counts seats from 0 and starts at 0; updateCount starts at -1 (no roll yet).
+Json NewSessionState(std::int64_t gameId, std::int64_t sessionId,
+                     const std::vector<SessionPlayer>& players, bool started);
+
+// Whether `state` is a state of that game's layout that the session code can work on: an
+// object whose "players" is an array of objects, each with an integer "userId".
+bool IsSessionState(const Json& state);
+
+// Sets the game's own leaver flag (isUserLeaveTheContest or isPlayerLeaveTheContest) of the
+// player with `userId`; false when the state does not list that player.
+bool MarkLeaver(std::int64_t gameId, Json& state, std::int64_t userId);
+
+// One line of a ranked result.
+struct Placing {
+  std::int64_t userId = 0;
+  int rank = 1;  // 1 is first; tied players share a rank
+  int score = 0;
+  bool leftMatch = false;
+};
+
+// Ends a playing session: records the result rows, pays each placing the contest's prize for
+// its rank (players tied on a rank share the prizes of the ranks they cover, in whole paise,
+// the first in seat order taking any odd paisa) with a "Contest won" transaction row, marks the
+// session completed, stores `finalState` with isContestCompleted set, and after the commit
+// publishes it. Every seated player must be placed exactly once. Throws (recording nothing)
+// when the session is not playing or the placings do not match its seats.
+void CompleteSession(BrokerContext& broker, std::int64_t sessionId,
+                     const std::vector<Placing>& placings, Json finalState);
+
+// The common ending: `winnerUserId` first, then everyone who stayed, tied second, then those who
+// left, the later a player left the better the rank (players who left at the same moment tie);
+// scores are taken from the state's players.
+void CompleteSessionWithWinner(BrokerContext& broker, std::int64_t sessionId,
+                               std::int64_t winnerUserId, Json finalState);
+
+// The same steps without their own transaction or publish, for a caller that is already inside
+// a WriteTransaction and publishes `finalState` itself after committing.
+void RecordCompletion(Database& db, std::int64_t sessionId, const std::vector<Placing>& placings,
+                      Json& finalState, std::int64_t now);
+std::vector<Placing> WinnerPlacings(const std::vector<SessionPlayer>& players,
+                                    std::int64_t winnerUserId, const Json& state);
+
+// The base of a game's rules on the broker's side. The broker hands each move to OnMove; this
+// base checks the payload is a JSON object, that the session is being played and that its
+// state is in the game's layout, then lets the game decide. Register a game with
+// Broker::RegisterGame(gameId, std::make_unique<YourGame>()).
+class MatchGame : public SessionGame {
+ public:
+  struct Move {
+    std::int64_t sessionId = 0;
+    std::int64_t gameId = 0;
+    std::int64_t senderUserId = 0;
+    int senderSeat = 0;  // index of the sender in `players`
+    std::vector<SessionPlayer> players;
+    Json payload;  // the SEND body
+  };
+
+  // What the game made of one move.
+  struct Verdict {
+    enum class Kind { Drop, Publish, Complete };
+    Kind kind = Kind::Drop;
+    std::string reason;             // Drop: why, for the log
+    std::vector<Placing> placings;  // Complete: the ranking; empty with a winner set
+    std::int64_t winnerUserId = 0;  // Complete: CompleteSessionWithWinner
+
+    static Verdict Dropped(std::string why) { return {Kind::Drop, std::move(why), {}, 0}; }
+    static Verdict Published() { return {Kind::Publish, {}, {}, 0}; }
+    static Verdict Won(std::int64_t userId) { return {Kind::Complete, {}, {}, userId}; }
+    static Verdict Ranked(std::vector<Placing> p) { return {Kind::Complete, {}, std::move(p), 0}; }
+  };
+
+  // The game's rule for one move: changes `state` (the session's current state) and says
+  // whether to drop the move, publish the changed state, or complete the session with it.
+  virtual Verdict ApplyMove(const Move& move, Json& state) = 0;
+
+  void OnMove(std::int64_t sessionId, std::int64_t senderUserId, std::string_view json,
+              BrokerContext& context) final;
+};
+
+}  // namespace backend
