@@ -1,0 +1,64 @@
+#pragma once
+// Controller of the "TicTacToe" screen: the two-seat match shell around the nine-cell board.
+// Seat 1 plays "O" and moves first, seat 2 plays "X"; against the computer the computer is
+// seat 2. Online the local user is always seat 1 and sees his own marks as "O": a state
+// received by the back end's second player has its seats and marks swapped, and his moves go
+// out with the symbol "X". Only single placements travel; the back end answers each with the
+// whole state. The result goes to the result screen through GlobalData::GameResultTTT.
+#include <engine/Routine.h>
+#include <engine/UI.h>
+
+#include <string>
+#include <vector>
+
+#include "Coman/API/Models.h"
+#include "Coman/MatchShell/MatchShell.h"
+#include "Coman/Sound/GameSounds.h"
+
+class TicTacToe : public MatchShell<TicTacToeDataModel, TicTacToeAudio> {
+ public:
+  TicTacToe();
+
+  // The shown state and the last received one, under this game's names.
+  TicTacToeDataModel& TTTData = matchData;
+  TicTacToeDataModel& TTTDataOrg = matchDataOrg;
+
+  std::vector<engine::Ref<engine::Image>> TTTBoardImagesArray;  // the nine cells
+  std::string ImageX;                                           // mark pictures (sprites)
+  std::string ImageO;
+
+  void Serialize(engine::Fields& f) override;
+
+  void TTTInitialDataSetup();
+
+  // A tap on a cell (0 to 8); the nine cell buttons call these.
+  void AllButtonTappedAction(int index);
+  void Button1Tapped() { AllButtonTappedAction(0); }
+  void Button2Tapped() { AllButtonTappedAction(1); }
+  void Button3Tapped() { AllButtonTappedAction(2); }
+  void Button4Tapped() { AllButtonTappedAction(3); }
+  void Button5Tapped() { AllButtonTappedAction(4); }
+  void Button6Tapped() { AllButtonTappedAction(5); }
+  void Button7Tapped() { AllButtonTappedAction(6); }
+  void Button8Tapped() { AllButtonTappedAction(7); }
+  void Button9Tapped() { AllButtonTappedAction(8); }
+
+  int CheckGameResult() override;
+  int FindWinningMove(const std::string& mark) const;
+  int GetAIMove(const std::string& aiMark, const std::string& playerMark) const;
+  engine::Routine MakeAIMove() override;
+  void ShowResultScreen(int gameResultTTT) override;
+  void UpdateDataInSocket() override;
+
+  // The board part of UpdatePlayersInformation.
+  void DrawBoard() override;
+
+ protected:
+  void InitialDataSetup() override { TTTInitialDataSetup(); }
+  std::string TurnText(int seat) override { return seat == 1 ? "Player O" : "Player X"; }
+  void FixUpReceived(TicTacToeDataModel& state) override;
+  void TransformForSecondSeat(TicTacToeDataModel& state) override;
+
+ private:
+  void PlaceMark(int cell, const char* mark);
+};

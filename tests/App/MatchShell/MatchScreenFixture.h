@@ -1,0 +1,104 @@
+#pragma once
+// Screen tests of a game screen on the fake clock. The scene under test is loaded from a
+// private assets folder that holds the real scene and resources beside empty "Home" and
+// "MatchComplite" screens, so the leave and result paths end on a screen that does nothing
+// by itself. The signed-in user is id 12; the back-end host points at a port nothing listens
+// on unless a test starts a server of its own.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "Coman/API/Models.h"
+#include "Coman/StompWebSocket/GameEvents.h"
+#include "Coman/UserDataManager/GlobalData.h"
+#include "Coman/UserDataManager/UserDataManager.h"
+#include "engine/Audio.h"
+#include "engine/Log.h"
+#include "engine/Random.h"
+#include "engine/Settings.h"
+#include "support/ScreenTest.h"
+
+namespace match_screen_test {
+
+inline constexpr int kUserId = 12;
+
+class MatchScreenFixture : public testing_support::ScreenTest {
+ protected:
+  void SetUp() override {
+    ScreenTest::SetUp();
+    namespace fs = std::filesystem;
+    const fs::path real = engine::AssetsDir();
+    char pattern[] = "/tmp/qv-match-assets-XXXXXX";
+    ASSERT_NE(::mkdtemp(pattern), nullptr);
+    assets_ = pattern;
+    fs::create_directories(assets_ / "scenes");
+    fs::create_symlink(fs::absolute(real / "resources"), assets_ / "resources");
+    for (const auto& entry : fs::directory_iterator(real / "scenes")) {
+      const std::string name = entry.path().filename().string();
+      if (name == "Home.json" || name == "MatchComplite.json") continue;
+      fs::create_symlink(fs::absolute(entry.path()), assets_ / "scenes" / name);
+    }
+    for (const char* stub : {"Home", "MatchComplite"}) {
+      std::ofstream(assets_ / "scenes" / (std::string(stub) + ".json")) << R"({"objects": []})";
+    }
+    engine::Settings::Set("assets.dir", assets_.string());
+    engine::Settings::Set("backend.host", "127.0.0.1:9");
+    engine::Settings::Set("audio.backend", "silent");
+    engine::Audio::Shutdown();
+    GlobalData::Reset();
+    GameEvents::OnGameUpdate.Clear();
+    UserDataModel user;
+    user.id = kUserId;
+    user.name = "Asha";
+    user.token = "tok-screen-test";
+    UserDataManager::SaveUserData(user);
+    engine::Random::Seed(7);
+    // Whatever the channel makes of the closed port is not what these tests look at.
+    ExpectErrorLog("Socket error");
+  }
+
+  void TearDown() override {
+    ScreenTest::TearDown();
+    engine::Random::SetSource(nullptr);
+    engine::Settings::Clear("assets.dir");
+    engine::Settings::Clear("backend.host");
+    engine::Settings::Clear("http.caFile");
+    engine::Audio::Shutdown();
+    engine::Settings::Clear("audio.backend");
+    GameEvents::OnGameUpdate.Clear();
+    GlobalData::Reset();
+    std::error_code ignored;
+    std::filesystem::remove_all(assets_, ignored);
+  }
+
+  // Opens a game screen in a mode and lets the 3-second countdown run out.
+  void OpenPastCountdown(const char* scene, SelectedGameType mode, int session = 0) {
+    GlobalData::SelectedGameType = mode;
+    GlobalData::CurrentGameSessionId = session;
+    LoadScene(scene);
+    Run(3.1, 0.05);
+  }
+
+  // The log lines that start with `prefix`, in order.
+  std::vector<std::string> LinesStartingWith(const std::string& prefix) {
+    std::vector<std::string> out;
+    for (const auto& line : log().Lines())
+      if (line.text.rfind(prefix, 0) == 0) out.push_back(line.text);
+    return out;
+  }
+  int CountLines(const std::string& text) {
+    int n = 0;
+    for (const auto& line : log().Lines())
+      if (line.text == text) ++n;
+    return n;
+  }
+
+ private:
+  std::filesystem::path assets_;
+};
+
+}  // namespace match_screen_test

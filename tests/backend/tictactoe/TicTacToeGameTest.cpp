@@ -1,0 +1,230 @@
+// The stand-in back end's tic-tac-toe session: two players who joined a duel over REST, their
+// placements over the broker, the refusals answered with the unchanged state, the end of the
+// match with its ranked result, and the per-turn deadline.
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "backend/broker/BrokerFixture.h"
+// The game's rules are internal to the back end's library.
+#include "TicTacToeGame.h"
+
+namespace backend_test {
+namespace {
+
+class TicTacToeGameTest : public BrokerTest {
+ protected:
+  void SetUp() override {
+    BrokerTest::SetUp();
+    auto rules = std::make_unique<backend::TicTacToeGame>();
+    game = rules.get();
+    broker().RegisterGame(1, std::move(rules));
+    a = SignIn("919000000001");
+    b = SignIn("919000000002");
+    std::int64_t duel = 0;
+    const Json contests = Send("GET", "games/1/contests", "", a.token).data()["contestsList"];
+    for (const Json& c : contests)
+      if (c["contestSize"] == 2 && duel == 0) duel = c["contestId"].get<std::int64_t>();
+    ASSERT_GT(duel, 0);
+    for (const SignedIn* u : {&a, &b}) {
+      Reply joined = Send("POST", "contests/" + std::to_string(duel) + "/join",
+                          Body({{"userId", std::to_string(u->id)}}), u->token);
+      ASSERT_TRUE(joined.status()) << joined.message();
+      session = joined.data()["sessionId"].get<std::int64_t>();
+    }
+    balanceA = Balance(a);
+    balanceB = Balance(b);
+    clientA = Connected(a);
+    clientB = Connected(b);
+    Feed(*clientA, SubscribeFrame(session));
+    Feed(*clientB, SubscribeFrame(session));
+    ASSERT_EQ(States(*clientA).size(), 1u);  // the started state
+    ASSERT_EQ(States(*clientB).size(), 1u);
+  }
+
+  // The match states a client received since the last look.
+  static std::vector<Json> States(Client& client) {
+    std::vector<Json> out;
+    for (const backend::StompFrame& f : client.connection.Take())
+      if (f.command == "MESSAGE") out.push_back(Json::parse(f.body));
+    return out;
+  }
+
+  // A placement as the client sends it.
+  void Place(Client& client, const SignedIn& who, int position, const std::string& symbol) {
+    Json move = {
+        {"sessionId", session}, {"userId", who.id}, {"position", position}, {"symbol", symbol}};
+    Feed(client, SendFrameTo(MoveDestination(session), move.dump()));
+  }
+  void Place(Client& client, const SignedIn& who, const Json& position, const std::string& symbol) {
+    Json move = {
+        {"sessionId", session}, {"userId", who.id}, {"position", position}, {"symbol", symbol}};
+    Feed(client, SendFrameTo(MoveDestination(session), move.dump()));
+  }
+
+  Json Stored() { return Json::parse(StoredState(session)); }
+
+  // The ranked result as the result screen reads it, by user id: (rank, prize).
+  std::map<std::int64_t, std::pair<int, double>> Result() {
+    std::map<std::int64_t, std::pair<int, double>> out;
+    Reply r = Send("GET", "game-results/session/" + std::to_string(session), "", a.token);
+    EXPECT_TRUE(r.status()) << r.message();
+    const Json rows = r.data()["result"];
+    for (const Json& row : rows)
+      out[row["userId"].get<std::int64_t>()] = {row["rank"].get<int>(), row["prize"].get<double>()};
+    return out;
+  }
+
+  backend::TicTacToeGame* game = nullptr;
+  SignedIn a, b;
+  std::int64_t session = 0;
+  double balanceA = 0, balanceB = 0;
+  std::unique_ptr<Client> clientA, clientB;
+};
+
+TEST_F(TicTacToeGameTest, APlacementIsBroadcastWithTheTurnPassed) {
+  Place(*clientA, a, 4, "O");
+  std::vector<Json> toA = States(*clientA), toB = States(*clientB);
+  ASSERT_EQ(toA.size(), 1u);
+  ASSERT_EQ(toB.size(), 1u);
+  EXPECT_EQ(toA[0], toB[0]);
+  EXPECT_EQ(toA[0]["ticTacToeBoard"][4], "O");
+  EXPECT_EQ(toA[0]["activePlayerIndex"], 1);
+  EXPECT_EQ(toA[0]["isContestCompleted"], false);
+
+  Place(*clientB, b, 0, "X");
+  Json after = States(*clientA).at(0);
+  EXPECT_EQ(after["ticTacToeBoard"][0], "X");
+  EXPECT_EQ(after["ticTacToeBoard"][4], "O");
+  EXPECT_EQ(after["activePlayerIndex"], 0);
+  EXPECT_EQ(Stored(), after);
+}
+
+TEST_F(TicTacToeGameTest, ARefusedMoveIsAnsweredWithTheUnchangedState) {
+  Place(*clientA, a, 4, "O");  // X (b) on move now, O in the centre
+  States(*clientA);
+  States(*clientB);
+  const Json before = Stored();
+  struct Case {
+    const char* what;
+    Client* client;
+    const SignedIn* who;
+    Json position;
+    std::string symbol;
+  } cases[] = {
+      {"not the sender's turn", clientA.get(), &a, 0, "O"},
+      {"a taken cell", clientB.get(), &b, 4, "X"},
+      {"the other seat's mark", clientB.get(), &b, 0, "O"},
+      {"a cell past the board", clientB.get(), &b, 9, "X"},
+      {"a negative cell", clientB.get(), &b, -1, "X"},
+      {"a position that is text", clientB.get(), &b, "3", "X"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    logLines_.clear();
+    Place(*c.client, *c.who, c.position, c.symbol);
+    EXPECT_EQ(Stored(), before);
+    std::vector<Json> answer = States(*c.client);
+    ASSERT_EQ(answer.size(), 1u);
+    EXPECT_EQ(answer[0], before);
+    EXPECT_TRUE(Logged("refused"));
+    EXPECT_FALSE(c.client->connection.closed);
+    States(*clientA);
+    States(*clientB);
+  }
+}
+
+TEST_F(TicTacToeGameTest, ALineEndsTheMatchWithTheWinnerRankedFirstAndPaid) {
+  Place(*clientA, a, 0, "O");
+  Place(*clientB, b, 3, "X");
+  Place(*clientA, a, 1, "O");
+  Place(*clientB, b, 4, "X");
+  States(*clientB);
+  Place(*clientA, a, 2, "O");  // the top row
+  std::vector<Json> last = States(*clientB);
+  ASSERT_EQ(last.size(), 1u);
+  EXPECT_EQ(last[0]["isContestCompleted"], true);
+  EXPECT_EQ(last[0]["ticTacToeBoard"][2], "O");
+  EXPECT_EQ(last[0]["players"][0]["score"], 1);
+
+  auto result = Result();
+  ASSERT_EQ(result.size(), 2u);
+  EXPECT_EQ(result[a.id].first, 1);
+  EXPECT_EQ(result[b.id].first, 2);
+  EXPECT_GT(result[a.id].second, 0.0);
+  EXPECT_NEAR(Balance(a), balanceA + result[a.id].second, 1e-9);
+  EXPECT_NEAR(Balance(b), balanceB + result[b.id].second, 1e-9);
+
+  // The match is over: a further move changes nothing.
+  Place(*clientB, b, 5, "X");
+  EXPECT_EQ(Stored()["ticTacToeBoard"][5], "");
+}
+
+TEST_F(TicTacToeGameTest, AFullBoardWithoutALineIsADrawThatSharesThePrizes) {
+  const std::vector<std::pair<int, bool>> moves = {{0, true},  {1, false}, {2, true},
+                                                   {4, false}, {3, true},  {5, false},
+                                                   {7, true},  {6, false}, {8, true}};
+  for (const auto& [cell, isA] : moves) {
+    if (isA) {
+      Place(*clientA, a, cell, "O");
+    } else {
+      Place(*clientB, b, cell, "X");
+    }
+  }
+  EXPECT_EQ(Stored()["isContestCompleted"], true);
+  auto result = Result();
+  EXPECT_EQ(result[a.id].first, 1);
+  EXPECT_EQ(result[b.id].first, 1);
+  EXPECT_GT(result[b.id].second, 0.0);
+  EXPECT_NEAR(result[a.id].second, result[b.id].second, 0.011);  // an odd paisa to the first
+}
+
+TEST_F(TicTacToeGameTest, ATurnThatRunsOutStrikesTheSeatOnMoveAndTheThirdStrikeEndsTheMatch) {
+  game->ExpireTurns(broker());
+  now_ += backend::TicTacToeGame::kTurnDeadlineMs - 1000;
+  game->ExpireTurns(broker());
+  EXPECT_TRUE(States(*clientA).empty());
+
+  now_ += 1000;
+  game->ExpireTurns(broker());
+  std::vector<Json> struck = States(*clientB);
+  ASSERT_EQ(struck.size(), 1u);
+  EXPECT_EQ(struck[0]["players"][0]["userSkipCount"], 1);
+  EXPECT_EQ(struck[0]["players"][1]["userSkipCount"], 0);
+  EXPECT_EQ(struck[0]["activePlayerIndex"], 0);  // the seat keeps its turn
+  EXPECT_EQ(struck[0]["isContestCompleted"], false);
+
+  for (int strike = 2; strike <= 3; ++strike) {
+    now_ += backend::TicTacToeGame::kTurnDeadlineMs;
+    game->ExpireTurns(broker());
+  }
+  Json last = Stored();
+  EXPECT_EQ(last["players"][0]["userSkipCount"], 3);
+  EXPECT_EQ(last["players"][0]["isUserLeaveTheContest"], true);
+  EXPECT_EQ(last["isContestCompleted"], true);
+  auto result = Result();
+  EXPECT_EQ(result[b.id].first, 1);
+  EXPECT_EQ(result[a.id].first, 2);
+  EXPECT_EQ(States(*clientA).back(), last);
+}
+
+TEST_F(TicTacToeGameTest, EveryNewStateStartsAFullTurnButARefusedMoveGivesNoTime) {
+  game->ExpireTurns(broker());
+  now_ += 50'000;
+  Place(*clientA, a, 4, "O");
+  game->ExpireTurns(broker());  // sees b's turn begin now
+  now_ += 50'000;
+  game->ExpireTurns(broker());
+  EXPECT_EQ(Stored()["players"][1]["userSkipCount"], 0);
+
+  States(*clientA);
+  Place(*clientA, a, 0, "O");  // refused: b is on move
+  game->ExpireTurns(broker());
+  now_ += backend::TicTacToeGame::kTurnDeadlineMs - 50'000;
+  game->ExpireTurns(broker());
+  EXPECT_EQ(Stored()["players"][1]["userSkipCount"], 1);
+  EXPECT_EQ(Stored()["players"][0]["userSkipCount"], 0);
+}
+
+}  // namespace
+}  // namespace backend_test
