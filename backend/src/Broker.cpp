@@ -203,6 +203,16 @@ Broker::Broker(Database& db, const Settings& settings, Clock clock)
 
 Broker::~Broker() = default;
 
+void Broker::Tick() {
+  for (auto& [gameId, game] : impl_->games) {
+    try {
+      game->OnTick(*this);
+    } catch (const std::exception& e) {
+      LogError("game " + std::to_string(gameId) + ": tick failed: " + e.what());
+    }
+  }
+}
+
 void Broker::RegisterGame(std::int64_t gameId, std::unique_ptr<SessionGame> game) {
   if (game)
     impl_->games[gameId] = std::move(game);

@@ -1,8 +1,10 @@
-// The game logic behind each game id's move destination. Every game relays for now; a game
+// The game logic behind each game id's move destination. Games without rules here relay; a game
 // that gets rules of its own on the server registers its SessionGame here instead.
 #include <nlohmann/json.hpp>
 
 #include "backend/Broker.h"
+
+#include "TicTacToeGame.h"
 #include "backend/Log.h"
 
 namespace backend {
@@ -35,8 +37,10 @@ void RelayGame::OnMove(std::int64_t sessionId, std::int64_t senderUserId, std::s
 
 void RegisterSessionGames(Broker& broker) {
   // GameName: 1 tic-tac-toe, 2 snakes and ladders, 3 Ludo, 4 chess, 5 pool.
-  for (std::int64_t gameId = 1; gameId <= 5; ++gameId)
+  // Games without rules here yet relay each move as the new state.
+  for (std::int64_t gameId = 2; gameId <= 5; ++gameId)
     broker.RegisterGame(gameId, std::make_unique<RelayGame>());
+  broker.RegisterGame(TicTacToeGame::kGameId, std::make_unique<TicTacToeGame>());
 }
 
 }  // namespace backend

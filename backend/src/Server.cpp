@@ -3,9 +3,12 @@
 // parsing, the Backend's handlers and the broker.
 #include "backend/Server.h"
 
+#include "backend/Broker.h"
+
 #include <boost/asio/ip/tcp.hpp>
 #include <boost/asio/signal_set.hpp>
 #include <boost/asio/ssl.hpp>
+#include <boost/asio/steady_timer.hpp>
 #include <boost/beast/core.hpp>
 #include <boost/beast/http.hpp>
 #include <boost/beast/ssl.hpp>
@@ -49,19 +52,31 @@ struct ServerCore {
   ssl::context sslContext{ssl::context::tls_server};
   std::optional<tcp::acceptor> acceptor;
   std::optional<net::signal_set> signals;
+  std::optional<net::steady_timer> ticker;
   int connections = 0;
 
   ServerCore(Backend& b, TlsFiles files) : backend(b), tls(std::move(files)) { ioc.emplace(1); }
   ~ServerCore() {
     // Sessions still parked in the loop die with it, while the rest of this object lives.
     signals.reset();
+    ticker.reset();
     acceptor.reset();
     ioc.reset();
   }
 
   void Accept();
+  // The games' clock: per-turn deadlines are checked once a second on the server's thread.
+  void Tick() {
+    ticker->expires_after(std::chrono::seconds(1));
+    ticker->async_wait([this](beast::error_code ec) {
+      if (ec) return;  // cancelled: the server is stopping
+      backend.broker().Tick();
+      Tick();
+    });
+  }
   void StopLoop() {
     boost::system::error_code ignored;
+    if (ticker) ticker->cancel();
     if (acceptor) acceptor->close(ignored);
     if (signals) signals->cancel(ignored);
     ioc->stop();
@@ -243,6 +258,8 @@ std::uint16_t Server::Listen(std::uint16_t port) {
     impl_->acceptor->listen(net::socket_base::max_listen_connections);
     std::uint16_t bound = impl_->acceptor->local_endpoint().port();
     impl_->Accept();
+    impl_->ticker.emplace(*impl_->ioc);
+    impl_->Tick();
     return bound;
   } catch (const boost::system::system_error& e) {
     throw std::runtime_error("cannot listen on 127.0.0.1:" + std::to_string(port) + ": " +

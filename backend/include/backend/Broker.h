@@ -62,6 +62,8 @@ class SessionGame {
   // it. A fault thrown here ends the sender's connection with an ERROR and is logged.
   virtual void OnMove(std::int64_t sessionId, std::int64_t senderUserId, std::string_view json,
                       BrokerContext& context) = 0;
+  // Called about once a second on the broker's thread (per-turn deadlines and the like).
+  virtual void OnTick(BrokerContext& /*context*/) {}
 };
 
 // Publishes each move unchanged as the session's new state, after checking that it is JSON
@@ -110,6 +112,9 @@ class Broker final : public BrokerContext {
   std::int64_t Now() const override;
 
   std::size_t SubscriberCount(std::int64_t sessionId) const;
+
+  // Gives every registered game its tick; a fault in one is logged and the others still run.
+  void Tick();
 
  private:
   struct Impl;

@@ -85,8 +85,11 @@ class BrokerTest : public BackendTest {
     return client;
   }
 
+  // A game whose moves the broker still relays unchanged (pool: the turn only passes).
+  static constexpr std::int64_t kRelayGameId = 5;
+
   // A match of `gameId` with `players` seated in order from seat 0.
-  std::int64_t MakeSession(const std::vector<SignedIn>& players, std::int64_t gameId = 1,
+  std::int64_t MakeSession(const std::vector<SignedIn>& players, std::int64_t gameId = kRelayGameId,
                            const std::string& state = "") {
     backend::Database& db = app().db();
     std::int64_t contest = 0;

@@ -186,7 +186,7 @@ TEST_F(BrokerTest, OneSubscriptionPerIdAndPerDestination) {
 TEST_F(BrokerTest, ALateSubscriberStartsFromTheCurrentState) {
   SignedIn a = SignIn("919000000001"), b = SignIn("919000000002");
   const std::string start = R"({"isContestStarted":true,"players":[{"name":"A"},{"name":"B"}]})";
-  std::int64_t session = MakeSession({a, b}, 1, start);
+  std::int64_t session = MakeSession({a, b}, kRelayGameId, start);
   std::int64_t fresh = MakeSession({a, b});
 
   auto early = Connected(a);
@@ -271,7 +271,7 @@ TEST_F(BrokerTest, AMoveGoesToTheGameWithTheConnectionsUserAndItsStateToBothPlay
 
 TEST_F(BrokerTest, TheRelayPublishesMovesThatNameTheSenderAndDropsTheRest) {
   SignedIn a = SignIn("919000000001"), b = SignIn("919000000002");
-  std::int64_t session = MakeSession({a, b}, 1);
+  std::int64_t session = MakeSession({a, b}, kRelayGameId);
   auto first = Connected(a);
   auto second = Connected(b);
   Feed(*first, SubscribeFrame(session));

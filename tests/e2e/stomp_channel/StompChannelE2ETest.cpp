@@ -108,7 +108,7 @@ TEST_F(StompChannelE2ETest, TwoSeatedPlayersExchangeMovesAndOthersAreRefused) {
   SignedIn a = User("919000000001"), b = User("919000000002"), c = User("919000000003");
   // A session with a state already published: each subscription in place brings it once.
   const std::string initial = R"({"isContestStarted":false})";
-  std::int64_t session = MakeSession({a, b}, 1, initial);
+  std::int64_t session = MakeSession({a, b}, kRelayGameId, initial);
   const int sessionId = static_cast<int>(session);
   const std::string destination = "/app/game/" + std::to_string(session) + "/move";
   backend::TlsFiles tls = backend::EnsureCertificates(settings_.dataDir);
