@@ -151,14 +151,17 @@ void InputField::ShowText() {
 }
 
 // A screen that writes the label itself (to clear the field, or to preset it) changes what the
-// field holds; the label then shows that text with the end marker again.
+// field holds. The label keeps the text exactly as the screen wrote it, without the end marker,
+// until the player edits it (a screen that reads the label back and drops its last character
+// then drops a real one, as on the platform this app was made for).
 void InputField::AdoptLabelEdits() {
   Text* label = textComponent.get();
   if (label == nullptr || label->text == shown_) return;
   std::string written = label->text;
   if (written.ends_with(kEndMarker)) written.resize(written.size() - kEndMarker.size());
   typed_ = written;
-  ShowText();
+  shown_ = label->text;
+  if (Graphic* p = placeholder.get()) p->SetEnabled(typed_.empty());
 }
 
 void InputField::Awake() {

@@ -57,7 +57,7 @@ class OTPTest : public lobby_test::LobbyScreenTest {
   }
   void EnterPassword(const std::string& typed) {
     Text* label = Get("OTPField/Text")->GetComponent<Text>();
-    label->text = typed;
+    label->text = typed + kMark;  // as the entry shows what the player typed
     Frame();
     ASSERT_EQ(label->text, typed + kMark);
   }

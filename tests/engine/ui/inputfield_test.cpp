@@ -156,10 +156,11 @@ TEST_F(InputFieldTest, ALabelWrittenByAScreenBecomesTheText) {
   label_->text = "";  // a screen clearing the field through its label
   Frame();
   EXPECT_EQ(field->typedText(), "");
-  EXPECT_EQ(label_->text, kMark);
-  label_->text = "200";  // presetting it
+  EXPECT_EQ(label_->text, "");  // shown as the screen wrote it
+  label_->text = "200";         // presetting it
   Frame();
   EXPECT_EQ(field->text(), "200" + kMark);
+  EXPECT_EQ(label_->text, "200");  // the end marker comes back with the next edit
   Type("5");
   EXPECT_EQ(label_->text, "2005" + kMark);
 }
