@@ -10,6 +10,7 @@
 #include "Coman/API/APIEndpoints.h"
 #include "Coman/API/APIManager.h"
 #include "Coman/ButtonExtension.h"
+#include "Coman/ConfirmationDialog.h"
 #include "Coman/NumberFormat.h"
 #include "Coman/UserDataManager/GameEnums.h"
 #include "Coman/UserDataManager/GlobalData.h"
@@ -30,19 +31,7 @@ QV_REGISTER_UI_ACTION(Home, LudoButtonTapped);
 QV_REGISTER_UI_ACTION(Home, ChessButtonTapped);
 QV_REGISTER_UI_ACTION(Home, EightBallPoolButtonTapped);
 
-namespace {
-
-engine::Text* LabelAt(GameObject& root, const char* path) {
-  GameObject* o = root.FindByPath(path);
-  return o != nullptr ? o->GetComponent<engine::Text>() : nullptr;
-}
-
-engine::Button* ButtonAt(GameObject& root, const char* path) {
-  GameObject* o = root.FindByPath(path);
-  return o != nullptr ? o->GetComponent<engine::Button>() : nullptr;
-}
-
-}  // namespace
+namespace {}  // namespace
 
 void Home::Serialize(engine::Fields& f) {
   f("AlertPrefab", AlertPrefab);
@@ -99,21 +88,10 @@ void Home::showLeaveMatchAlert() {
     return;
   }
   alert = dialog->ref();
-  const int fontSize = engine::Device::ScreenWidth() / 18;
-  if (engine::Text* message = LabelAt(*dialog, "1/0/0")) {
-    message->fontSize = fontSize;
-    message->text = UserStaticData::AppCloseMessage;
-  }
-  if (engine::Text* no = LabelAt(*dialog, "1/1/0/0/0")) no->fontSize = fontSize;
-  if (engine::Text* yes = LabelAt(*dialog, "1/1/1/0/0")) yes->fontSize = fontSize;
-  ButtonExtension::AddEventListener(ButtonAt(*dialog, "1/1/0/0"), 0,
-                                    [this](int i) { alertNoButtonTapped(i); });
-  ButtonExtension::AddEventListener(ButtonAt(*dialog, "1/1/1/0"), 0,
-                                    [this](int i) { alertYesButtonTapped(i); });
-  ButtonExtension::AddEventListener(ButtonAt(*dialog, "2/0"), 0,
-                                    [this](int i) { alertHideButtonTapped(i); });
-  ButtonExtension::AddEventListener(ButtonAt(*dialog, "0"), 0,
-                                    [this](int i) { alertHideButtonTapped(i); });
+  SetUpConfirmationDialog(
+      *dialog, UserStaticData::AppCloseMessage, engine::Device::ScreenWidth() / 18,
+      [this](int i) { alertNoButtonTapped(i); }, [this](int i) { alertYesButtonTapped(i); },
+      [this](int i) { alertHideButtonTapped(i); });
 }
 
 void Home::BackButtonAction() {

@@ -11,6 +11,7 @@
 #include "Coman/API/APIEndpoints.h"
 #include "Coman/API/APIManager.h"
 #include "Coman/ButtonExtension.h"
+#include "Coman/ConfirmationDialog.h"
 #include "Coman/NumberFormat.h"
 #include "Coman/StompWebSocket/GameEvents.h"
 #include "Coman/StompWebSocket/GameSocketService.h"
@@ -27,16 +28,6 @@ QV_REGISTER_COMPONENT(Waiting);
 QV_REGISTER_UI_ACTION(Waiting, BackButtonTapped);
 
 namespace {
-
-engine::Text* LabelAt(GameObject& root, const char* path) {
-  GameObject* o = root.FindByPath(path);
-  return o != nullptr ? o->GetComponent<engine::Text>() : nullptr;
-}
-
-engine::Button* ButtonAt(GameObject& root, const char* path) {
-  GameObject* o = root.FindByPath(path);
-  return o != nullptr ? o->GetComponent<engine::Button>() : nullptr;
-}
 
 // Broker messages are logged as they came, cut short when very long.
 std::string Clipped(const std::string& text) {
@@ -244,21 +235,10 @@ void Waiting::showLeaveMatchAlert() {
   if (dialog->GetComponent<engine::GraphicRaycaster>() == nullptr)
     dialog->AddComponent<engine::GraphicRaycaster>();
 
-  const int F = engine::Device::ScreenWidth() / 18;
-  if (engine::Text* message = LabelAt(*dialog, "1/0/0")) {
-    message->fontSize = F;
-    message->text = UserStaticData::leaveMatchConfirmationPopUpMessage;
-  }
-  if (engine::Text* no = LabelAt(*dialog, "1/1/0/0/0")) no->fontSize = F;
-  if (engine::Text* yes = LabelAt(*dialog, "1/1/1/0/0")) yes->fontSize = F;
-  ButtonExtension::AddEventListener(ButtonAt(*dialog, "1/1/0/0"), 0,
-                                    [this](int i) { alertNoButtonTapped(i); });
-  ButtonExtension::AddEventListener(ButtonAt(*dialog, "1/1/1/0"), 0,
-                                    [this](int i) { alertYesButtonTapped(i); });
-  ButtonExtension::AddEventListener(ButtonAt(*dialog, "2/0"), 0,
-                                    [this](int i) { alertHideButtonTapped(i); });
-  ButtonExtension::AddEventListener(ButtonAt(*dialog, "0"), 0,
-                                    [this](int i) { alertHideButtonTapped(i); });
+  SetUpConfirmationDialog(
+      *dialog, UserStaticData::leaveMatchConfirmationPopUpMessage,
+      engine::Device::ScreenWidth() / 18, [this](int i) { alertNoButtonTapped(i); },
+      [this](int i) { alertYesButtonTapped(i); }, [this](int i) { alertHideButtonTapped(i); });
 }
 
 void Waiting::hideLeaveMatchAlert() {

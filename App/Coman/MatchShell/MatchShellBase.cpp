@@ -14,6 +14,7 @@
 #include "Coman/API/APIManager.h"
 #include "Coman/Alert/ToastMessageManager.h"
 #include "Coman/ButtonExtension.h"
+#include "Coman/ConfirmationDialog.h"
 #include "Coman/UserDataManager/UserDataManager.h"
 #include "Coman/UserStaticData.h"
 
@@ -26,12 +27,6 @@ engine::Text* TextAt(GameObject* root, std::string_view path) {
   if (root == nullptr) return nullptr;
   GameObject* o = root->FindByPath(path);
   return o != nullptr ? o->GetComponent<engine::Text>() : nullptr;
-}
-
-engine::Button* ButtonAt(GameObject* root, std::string_view path) {
-  if (root == nullptr) return nullptr;
-  GameObject* o = root->FindByPath(path);
-  return o != nullptr ? o->GetComponent<engine::Button>() : nullptr;
 }
 
 void SetActive(const engine::Ref<GameObject>& o, bool on) {
@@ -206,20 +201,10 @@ void MatchShellBase::showLeaveMatchAlert() {
     return;
   }
   alert = copy->ref();
-  if (engine::Text* t = TextAt(copy, "1/0/0")) {
-    t->fontSize = w / 18;
-    t->text = UserStaticData::leaveMatchConfirmationPopUpMessage;
-  }
-  if (engine::Text* t = TextAt(copy, "1/1/0/0/0")) t->fontSize = w / 18;
-  if (engine::Text* t = TextAt(copy, "1/1/1/0/0")) t->fontSize = w / 18;
-  ButtonExtension::AddEventListener(ButtonAt(copy, "1/1/0/0"), 0,
-                                    [this](int i) { alertNoButtonTapped(i); });
-  ButtonExtension::AddEventListener(ButtonAt(copy, "1/1/1/0"), 0,
-                                    [this](int i) { alertYesButtonTapped(i); });
-  ButtonExtension::AddEventListener(ButtonAt(copy, "2/0"), 0,
-                                    [this](int i) { alertHideButtonTapped(i); });
-  ButtonExtension::AddEventListener(ButtonAt(copy, "0"), 0,
-                                    [this](int i) { alertHideButtonTapped(i); });
+  SetUpConfirmationDialog(
+      *copy, UserStaticData::leaveMatchConfirmationPopUpMessage, w / 18,
+      [this](int i) { alertNoButtonTapped(i); }, [this](int i) { alertYesButtonTapped(i); },
+      [this](int i) { alertHideButtonTapped(i); });
 }
 
 void MatchShellBase::hideLeaveMatchAlert() {
