@@ -381,6 +381,18 @@ void Broker::Publish(std::int64_t sessionId, std::string_view json) {
   }
 }
 
+void Broker::SendTo(std::int64_t sessionId, std::int64_t userId, std::string_view json) {
+  auto topic = impl_->topics.find(sessionId);
+  if (topic == impl_->topics.end()) return;
+  std::vector<Subscriber> subscribers = topic->second;
+  for (const Subscriber& s : subscribers) {
+    auto it = impl_->connections.find(s.connection);
+    if (it == impl_->connections.end() || it->second.closing || it->second.userId != userId)
+      continue;
+    impl_->SendMessage(it->second, s.subscriptionId, sessionId, json);
+  }
+}
+
 Database& Broker::db() {
   return impl_->db;
 }

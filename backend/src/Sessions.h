@@ -106,14 +106,17 @@ class MatchGame : public SessionGame {
 
   // What the game made of one move.
   struct Verdict {
-    enum class Kind { Drop, Publish, Complete };
+    enum class Kind { Drop, Publish, Resend, Complete };
     Kind kind = Kind::Drop;
-    std::string reason;             // Drop: why, for the log
+    std::string reason;             // Drop, Resend: why, for the log
     std::vector<Placing> placings;  // Complete: the ranking; empty with a winner set
     std::int64_t winnerUserId = 0;  // Complete: CompleteSessionWithWinner
 
     static Verdict Dropped(std::string why) { return {Kind::Drop, std::move(why), {}, 0}; }
     static Verdict Published() { return {Kind::Publish, {}, {}, 0}; }
+    // The unchanged state goes back to the sender alone (a refused move: the sender's screen
+    // waits for an answer; the other player's is left alone).
+    static Verdict Resent(std::string why) { return {Kind::Resend, std::move(why), {}, 0}; }
     static Verdict Won(std::int64_t userId) { return {Kind::Complete, {}, {}, userId}; }
     static Verdict Ranked(std::vector<Placing> p) { return {Kind::Complete, {}, std::move(p), 0}; }
   };

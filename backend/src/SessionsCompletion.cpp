@@ -230,6 +230,11 @@ void MatchGame::OnMove(std::int64_t sessionId, std::int64_t senderUserId, std::s
       return LogWarning(where + verdict.reason);
     case Verdict::Kind::Publish:
       return context.Publish(sessionId, StateText(state));
+    case Verdict::Kind::Resend:
+      LogWarning("session " + std::to_string(sessionId) + ": move from user " +
+                 std::to_string(senderUserId) + " refused: " + verdict.reason +
+                 "; the state is sent back to the sender");
+      return context.SendTo(sessionId, senderUserId, StateText(state));
     case Verdict::Kind::Complete:
       if (verdict.placings.empty())
         return CompleteSessionWithWinner(context, sessionId, verdict.winnerUserId,

@@ -85,14 +85,9 @@ std::optional<int> SeatOnMove(const Json& state) {
 }  // namespace
 
 MatchGame::Verdict TicTacToeGame::ApplyMove(const Move& move, Json& state) {
-  const std::string where = "session " + std::to_string(move.sessionId) + ": move from user " +
-                            std::to_string(move.senderUserId) + " refused: ";
-  // A refused move goes back as the unchanged state: the sender's screen cleared its turn when
-  // it sent, and gets it back from this answer.
-  auto refuse = [&](const std::string& why) {
-    LogWarning(where + why + "; the state is sent again");
-    return Verdict::Published();
-  };
+  // A refused move goes back as the unchanged state to the sender alone: its screen cleared
+  // its turn when it sent, and gets it back from this answer.
+  auto refuse = [](const std::string& why) { return Verdict::Resent(why); };
 
   Json& players = state["players"];
   if (players.size() != 2) return Verdict::Dropped("the state does not hold two players");

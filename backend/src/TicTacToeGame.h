@@ -8,7 +8,8 @@
 // the whole state with the mark placed and the turn passed; a line ends the session with the
 // sender as the winner and a full board ends it tied, both with the ranked result and prizes
 // recorded before the state goes out. A move the rules refuse is answered with the unchanged
-// state, so the sender's screen, which waits for the back end's answer, gets the turn back.
+// state to the sender alone, so its screen, which waits for the back end's answer, gets the
+// turn back while the other player's screen is left alone.
 #include <cstdint>
 #include <map>
 #include <string>

@@ -49,6 +49,9 @@ class BrokerContext {
   // Sends `json` to every subscriber of the session and keeps it as the session's current
   // state, which later subscribers receive first.
   virtual void Publish(std::int64_t sessionId, std::string_view json) = 0;
+  // Sends `json` only to `userId`'s subscriptions of the session, keeping nothing (a refused
+  // move answered to its sender alone, so the other player's screen is not disturbed).
+  virtual void SendTo(std::int64_t sessionId, std::int64_t userId, std::string_view json) = 0;
   virtual Database& db() = 0;
   virtual std::int64_t Now() const = 0;
 };
@@ -108,6 +111,7 @@ class Broker final : public BrokerContext {
   // (in game_sessions.state_json). Never throws; a store failure is logged and the live
   // subscribers are still served. Call it after the caller's own transaction has committed.
   void Publish(std::int64_t sessionId, std::string_view json) override;
+  void SendTo(std::int64_t sessionId, std::int64_t userId, std::string_view json) override;
   Database& db() override;
   std::int64_t Now() const override;
 

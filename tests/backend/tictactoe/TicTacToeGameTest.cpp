@@ -129,8 +129,9 @@ TEST_F(TicTacToeGameTest, ARefusedMoveIsAnsweredWithTheUnchangedState) {
     EXPECT_EQ(answer[0], before);
     EXPECT_TRUE(Logged("refused"));
     EXPECT_FALSE(c.client->connection.closed);
-    States(*clientA);
-    States(*clientB);
+    // The answer goes to the sender alone: the other screen's turn is left alone.
+    Client* other = c.client == clientA.get() ? clientB.get() : clientA.get();
+    EXPECT_TRUE(States(*other).empty());
   }
 }
 
