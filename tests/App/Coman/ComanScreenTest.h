@@ -15,6 +15,7 @@
 #include <string_view>
 
 #include "support/ScreenTest.h"
+#include "support/TempAssets.h"
 
 namespace coman_test {
 
@@ -22,30 +23,15 @@ class ComanScreenTest : public testing_support::ScreenTest {
  protected:
   void SetUp() override {
     ScreenTest::SetUp();
-    namespace fs = std::filesystem;
-    const fs::path real = engine::AssetsDir();
-    std::string pattern = (fs::temp_directory_path() / "qv-coman-XXXXXX").string();
-    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-    dir_ = pattern;
-    fs::create_directories(dir_ / "scenes");
-    fs::create_directory_symlink(real / "resources", dir_ / "resources");
-    for (const char* name : {"InternetError", "AppUpdate"}) {
-      const std::string file = std::string(name) + ".json";
-      fs::create_symlink(real / "scenes" / file, dir_ / "scenes" / file);
-    }
-    for (const char* name : {"Home", "Wallet", "MatchList", "MatchListNew"}) {
-      std::ofstream(dir_ / "scenes" / (std::string(name) + ".json"))
-          << R"({ "objects": [ { "name": "StandInCanvas", "components": [ { "type": "Canvas" } ],
-                 "children": [ { "name": "Holder" } ] } ] })";
-    }
-    engine::Settings::Set("assets.dir", dir_.string());
+    assets_.Make(
+        {"InternetError", "AppUpdate"}, {"Home", "Wallet", "MatchList", "MatchListNew"},
+        R"({ "objects": [ { "name": "StandInCanvas", "components": [ { "type": "Canvas" } ],
+                 "children": [ { "name": "Holder" } ] } ] })");
   }
 
   void TearDown() override {
     ScreenTest::TearDown();
-    engine::Settings::Clear("assets.dir");
-    std::error_code ignored;
-    std::filesystem::remove_all(dir_, ignored);
+    assets_.Remove();
   }
 
   // Live objects of this name anywhere, inactive ones too.
@@ -60,7 +46,7 @@ class ComanScreenTest : public testing_support::ScreenTest {
   }
 
  private:
-  std::filesystem::path dir_;
+  testing_support::TempAssets assets_;
 };
 
 }  // namespace coman_test

@@ -26,6 +26,7 @@
 #include "Coman/UserDataManager/GlobalData.h"
 #include "Coman/UserDataManager/UserDataManager.h"
 #include "support/ScreenTest.h"
+#include "support/TempAssets.h"
 #include "support/TestCerts.h"
 #include "support/TlsTestServer.h"
 
@@ -48,21 +49,8 @@ class ContestFlowTest : public testing_support::ScreenTest {
  protected:
   // `screen` is the real scene under test.
   void SetUpFor(const std::string& screen) {
-    namespace fs = std::filesystem;
     GlobalData::Reset();
-    const fs::path real = engine::AssetsDir();
-    std::string pattern = (fs::temp_directory_path() / "qv-contest-flow-XXXXXX").string();
-    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-    dir_ = pattern;
-    fs::create_directories(dir_ / "scenes");
-    fs::create_directory_symlink(real / "resources", dir_ / "resources");
-    fs::create_symlink(real / "scenes" / (screen + ".json"), dir_ / "scenes" / (screen + ".json"));
-    for (const std::string& name : NeighbourScreens()) {
-      if (name == screen) continue;
-      std::ofstream(dir_ / "scenes" / (name + ".json"))
-          << R"({ "objects": [ { "name": "StandInCanvas", "components": [ { "type": "Canvas" } ] } ] })";
-    }
-    engine::Settings::Set("assets.dir", dir_.string());
+    assets_.Make({screen}, NeighbourScreens());
 
     ASSERT_TRUE(testing_support::TestCerts::Shared().ok())
         << testing_support::TestCerts::Shared().error();
@@ -81,10 +69,8 @@ class ContestFlowTest : public testing_support::ScreenTest {
   void TearDown() override {
     ScreenTest::TearDown();
     GlobalData::Reset();
-    for (const char* key : {"assets.dir", "http.caFile", "backend.host"})
-      engine::Settings::Clear(key);
-    std::error_code ignored;
-    std::filesystem::remove_all(dir_, ignored);
+    for (const char* key : {"http.caFile", "backend.host"}) engine::Settings::Clear(key);
+    assets_.Remove();
   }
 
   // Real frames with a small fake-clock step until `done` holds; the bound only turns a hang
@@ -145,7 +131,7 @@ class ContestFlowTest : public testing_support::ScreenTest {
 
  private:
   const engine::RecordingLog& log_() const { return const_cast<ContestFlowTest*>(this)->log(); }
-  std::filesystem::path dir_;
+  testing_support::TempAssets assets_;
 };
 
 }  // namespace contest_flow_test

@@ -29,6 +29,7 @@
 #include "Coman/UserDataManager/UserDataManager.h"
 #include "Coman/UserStaticData.h"
 #include "support/ScreenTest.h"
+#include "support/TempAssets.h"
 #include "support/TestCerts.h"
 #include "support/TlsTestServer.h"
 
@@ -43,20 +44,7 @@ class LobbyScreenTest : public testing_support::ScreenTest {
  protected:
   void SetUp() override {
     ScreenTest::SetUp();
-    namespace fs = std::filesystem;
-    const fs::path real = engine::AssetsDir();
-    std::string pattern = (fs::temp_directory_path() / "qv-lobby-XXXXXX").string();
-    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-    dir_ = pattern;
-    fs::create_directories(dir_ / "scenes");
-    fs::create_directory_symlink(real / "resources", dir_ / "resources");
-    for (const char* name : {"Splash", "Login", "OTP", "Home", "InternetError", "AppUpdate"}) {
-      const std::string file = std::string(name) + ".json";
-      fs::create_symlink(real / "scenes" / file, dir_ / "scenes" / file);
-    }
-    std::ofstream(dir_ / "scenes" / "GameType.json")
-        << R"({ "objects": [ { "name": "StandInCanvas", "components": [ { "type": "Canvas" } ] } ] })";
-    engine::Settings::Set("assets.dir", dir_.string());
+    assets_.Make({"Splash", "Login", "OTP", "Home", "InternetError", "AppUpdate"}, {"GameType"});
 
     ASSERT_TRUE(testing_support::TestCerts::Shared().ok())
         << testing_support::TestCerts::Shared().error();
@@ -72,10 +60,8 @@ class LobbyScreenTest : public testing_support::ScreenTest {
   void TearDown() override {
     ScreenTest::TearDown();
     GlobalData::Reset();
-    for (const char* key : {"assets.dir", "http.caFile", "backend.host"})
-      engine::Settings::Clear(key);
-    std::error_code ignored;
-    std::filesystem::remove_all(dir_, ignored);
+    for (const char* key : {"http.caFile", "backend.host"}) engine::Settings::Clear(key);
+    assets_.Remove();
   }
 
   // Frames that move no clock, until `done` holds: the network moves on while every timer of
@@ -134,7 +120,7 @@ class LobbyScreenTest : public testing_support::ScreenTest {
   testing_support::TlsTestServer server;
 
  private:
-  std::filesystem::path dir_;
+  testing_support::TempAssets assets_;
 };
 
 }  // namespace lobby_test
