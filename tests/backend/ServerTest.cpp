@@ -11,6 +11,7 @@
 
 #include "BackendFixture.h"
 #include "backend/Certificates.h"
+#include "backend/RunningServer.h"
 #include "backend/Server.h"
 
 namespace backend_test {
@@ -85,25 +86,6 @@ std::string Post(const std::string& path, const std::string& body) {
          "application/json\r\nx-app-version: 0.1\r\nContent-Length: " +
          std::to_string(body.size()) + "\r\n\r\n" + body;
 }
-
-// Runs the server's loop on its own thread for the life of the object.
-class RunningServer {
- public:
-  RunningServer(backend::Backend& app, const backend::TlsFiles& tls) : server_(app, tls) {
-    port_ = server_.Listen(0);
-    thread_ = std::thread([this] { server_.Run(); });
-  }
-  ~RunningServer() {
-    server_.Stop();
-    thread_.join();
-  }
-  std::uint16_t port() const { return port_; }
-
- private:
-  backend::Server server_;
-  std::uint16_t port_ = 0;
-  std::thread thread_;
-};
 
 using ServerTest = BackendTest;
 

@@ -27,6 +27,7 @@
 #include "engine/Time.h"
 #include "engine/WebSocket.h"
 #include "support/EngineTest.h"
+#include "support/Ports.h"
 #include "support/TestCerts.h"
 #include "support/WssTestServer.h"
 
@@ -47,18 +48,7 @@ std::string Message(const std::string& body, int id = 1) {
          std::to_string(id) + "\ncontent-type:application/json\n\n" + body + "\0"s;
 }
 
-// A port on 127.0.0.1 that nothing listens on (bound, then closed again).
-int ClosedPort() {
-  int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-  sockaddr_in addr{};
-  addr.sin_family = AF_INET;
-  addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  socklen_t len = sizeof addr;
-  ::bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
-  ::getsockname(fd, reinterpret_cast<sockaddr*>(&addr), &len);
-  ::close(fd);
-  return ntohs(addr.sin_port);
-}
+using testing_support::ClosedPort;
 
 class StompChannelTest : public testing_support::EngineTest {
  protected:

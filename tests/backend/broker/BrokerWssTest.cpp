@@ -13,6 +13,7 @@
 
 #include "BrokerFixture.h"
 #include "backend/Certificates.h"
+#include "backend/RunningServer.h"
 #include "backend/Server.h"
 
 namespace backend_test {
@@ -24,24 +25,6 @@ namespace net = boost::asio;
 namespace ssl = net::ssl;
 
 constexpr const char* kPath = "/quorvantis/ws-connect/websocket";
-
-class RunningServer {
- public:
-  RunningServer(backend::Backend& app, const backend::TlsFiles& tls) : server_(app, tls) {
-    port_ = server_.Listen(0);
-    thread_ = std::thread([this] { server_.Run(); });
-  }
-  ~RunningServer() {
-    server_.Stop();
-    thread_.join();
-  }
-  std::uint16_t port() const { return port_; }
-
- private:
-  backend::Server server_;
-  std::uint16_t port_ = 0;
-  std::thread thread_;
-};
 
 // A small WSS client. Every step waits at most 10 seconds, so a broker that stays silent fails
 // the test instead of hanging it.

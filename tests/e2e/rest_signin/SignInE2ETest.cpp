@@ -14,7 +14,7 @@
 #include "Coman/API/Models.h"
 #include "Coman/UserDataManager/UserDataManager.h"
 #include "backend/BackendFixture.h"
-#include "e2e/RunningServer.h"
+#include "backend/RunningServer.h"
 #include "engine/Device.h"
 #include "engine/Engine.h"
 #include "engine/GameObject.h"
@@ -123,7 +123,7 @@ class SignInE2ETest : public backend_test::BackendTest {
 
 TEST_F(SignInE2ETest, SignsInAndFetchesTheProfileOverVerifiedHttps) {
   backend::TlsFiles tls = backend::EnsureCertificates(settings_.dataDir);
-  e2e::RunningServer server(app(), tls);
+  backend_test::RunningServer server(app(), tls);
   engine::Settings::Set("http.caFile", tls.caCert);
   engine::Settings::Set("backend.host", "127.0.0.1:" + std::to_string(server.port()));
 
@@ -146,7 +146,7 @@ TEST_F(SignInE2ETest, SignsInAndFetchesTheProfileOverVerifiedHttps) {
 
 TEST_F(SignInE2ETest, AnUntrustedCertificateEndsInTheErrorHandler) {
   backend::TlsFiles tls = backend::EnsureCertificates(settings_.dataDir);
-  e2e::RunningServer server(app(), tls);
+  backend_test::RunningServer server(app(), tls);
   backend::TlsFiles stranger = backend::EnsureCertificates(settings_.dataDir + "/other");
   engine::Settings::Set("http.caFile", stranger.caCert);
   engine::Settings::Set("backend.host", "127.0.0.1:" + std::to_string(server.port()));

@@ -15,9 +15,9 @@
 #include "Coman/StompWebSocket/StompWebSocketClient.h"
 #include "Coman/UserDataManager/UserDataManager.h"
 #include "backend/Certificates.h"
+#include "backend/RunningServer.h"
 #include "backend/Server.h"
 #include "backend/broker/BrokerFixture.h"
-#include "e2e/RunningServer.h"
 #include "engine/Engine.h"
 #include "engine/GameObject.h"
 #include "engine/Json.h"
@@ -32,7 +32,7 @@ namespace {
 
 using backend_test::SignedIn;
 
-using e2e::RunningServer;
+using backend_test::RunningServer;
 
 class StompChannelE2ETest : public backend_test::BrokerTest {
  protected:

@@ -16,6 +16,7 @@
 #include "engine/Settings.h"
 #include "engine/Time.h"
 #include "support/EngineTest.h"
+#include "support/Ports.h"
 #include "support/TestCerts.h"
 #include "support/TlsTestServer.h"
 
@@ -41,18 +42,7 @@ class Fetcher : public Component {
   }
 };
 
-// A port on 127.0.0.1 that nothing listens on (bound, then closed again).
-int ClosedPort() {
-  int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-  sockaddr_in addr{};
-  addr.sin_family = AF_INET;
-  addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  socklen_t len = sizeof addr;
-  ::bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
-  ::getsockname(fd, reinterpret_cast<sockaddr*>(&addr), &len);
-  ::close(fd);
-  return ntohs(addr.sin_port);
-}
+using testing_support::ClosedPort;
 
 class HttpTest : public testing_support::EngineTest {
  protected:

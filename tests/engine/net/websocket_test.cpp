@@ -21,6 +21,7 @@
 #include "engine/Time.h"
 #include "engine/WebSocket.h"
 #include "support/EngineTest.h"
+#include "support/Ports.h"
 #include "support/TestCerts.h"
 #include "support/WssTestServer.h"
 
@@ -57,18 +58,7 @@ struct Recorder {
   int endings() const { return static_cast<int>(errors.size() + closes.size()); }
 };
 
-// A port on 127.0.0.1 that nothing listens on (bound, then closed again).
-int ClosedPort() {
-  int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-  sockaddr_in addr{};
-  addr.sin_family = AF_INET;
-  addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  socklen_t len = sizeof addr;
-  ::bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
-  ::getsockname(fd, reinterpret_cast<sockaddr*>(&addr), &len);
-  ::close(fd);
-  return ntohs(addr.sin_port);
-}
+using testing_support::ClosedPort;
 
 // Text that differs from byte to byte, so a lost, doubled or reordered piece shows.
 std::string Pattern(std::size_t bytes, int seed) {

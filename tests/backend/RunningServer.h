@@ -8,7 +8,7 @@
 #include "backend/Certificates.h"
 #include "backend/Server.h"
 
-namespace e2e {
+namespace backend_test {
 
 class RunningServer {
  public:
@@ -30,4 +30,4 @@ class RunningServer {
   std::thread thread_;
 };
 
-}  // namespace e2e
+}  // namespace backend_test
