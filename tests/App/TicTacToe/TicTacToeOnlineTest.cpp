@@ -10,7 +10,7 @@
 #include <thread>
 #include <vector>
 
-#include "App/MatchShell/MatchScreenFixture.h"
+#include "App/Coman/MatchShell/MatchScreenFixture.h"
 #include "Coman/StompWebSocket/GameSocketService.h"
 #include "TicTacToe/TicTacToe.h"
 #include "engine/Engine.h"

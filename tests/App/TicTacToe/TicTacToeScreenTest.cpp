@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "App/MatchShell/MatchScreenFixture.h"
+#include "App/Coman/MatchShell/MatchScreenFixture.h"
 #include "Coman/Sound/GameSounds.h"
 #include "TicTacToe/TicTacToe.h"
 #include "engine/Random.h"

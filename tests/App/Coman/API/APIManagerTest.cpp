@@ -18,12 +18,12 @@
 #include <thread>
 #include <vector>
 
+#include "App/Coman/ComanScreenTest.h"
 #include "Coman/API/APIEndpoints.h"
 #include "Coman/API/APIManager.h"
 #include "Coman/API/Models.h"
 #include "Coman/UserDataManager/GlobalData.h"
 #include "Coman/UserDataManager/UserDataManager.h"
-#include "ComanScreenTest.h"
 #include "support/TestCerts.h"
 #include "support/TlsTestServer.h"
 
