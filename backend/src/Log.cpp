@@ -2,8 +2,11 @@
 
 #include <cstdio>
 #include <ctime>
+#include <stdexcept>
 #include <string>
 #include <utility>
+
+#include "Files.h"
 
 namespace backend {
 namespace {
@@ -11,6 +14,17 @@ namespace {
 LogSink& Sink() {
   static LogSink sink;
   return sink;
+}
+
+struct LogFile {
+  std::string path;
+  std::int64_t maxBytes = 0;
+  int kept = 0;
+};
+
+LogFile& File() {
+  static LogFile file;
+  return file;
 }
 
 void Write(LogLevel level, std::string_view line) {
@@ -26,7 +40,16 @@ void Write(LogLevel level, std::string_view line) {
   const char* tag = level == LogLevel::Info      ? "info"
                     : level == LogLevel::Warning ? "warn"
                                                  : "error";
-  std::fprintf(stderr, "%s [%s] %.*s\n", stamp, tag, static_cast<int>(line.size()), line.data());
+  std::string text = std::string(stamp) + " [" + tag + "] " + std::string(line) + "\n";
+  if (!File().path.empty()) {
+    try {
+      AppendRolling(File().path, text, File().maxBytes, File().kept);
+      return;
+    } catch (const std::exception& e) {
+      std::fprintf(stderr, "log file: %s\n", e.what());
+    }
+  }
+  std::fwrite(text.data(), 1, text.size(), stderr);
   std::fflush(stderr);
 }
 
@@ -40,6 +63,15 @@ void LogWarning(std::string_view line) {
 }
 void LogError(std::string_view line) {
   Write(LogLevel::Error, line);
+}
+
+void SetLogFile(const std::string& path, std::int64_t maxBytes, int kept) {
+  File() = LogFile{path, maxBytes, kept};
+  try {
+    MakePrivateDirs(ParentOf(path));
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "log file: %s\n", e.what());
+  }
 }
 
 LogSink SetLogSink(LogSink sink) {

@@ -228,6 +228,10 @@ void ServerCore::Accept() {
     } else if (connections >= kMaxConnections) {
       LogWarning("too many connections; one refused");
     } else {
+      // Moves are small frames answered at once: Nagle's delay would hold each one back
+      // until the previous one is acknowledged. The WebSocket inherits this socket.
+      beast::error_code ignored;
+      socket.set_option(tcp::no_delay(true), ignored);
       std::make_shared<HttpSession>(std::move(socket), *this)->Start();
     }
     Accept();
