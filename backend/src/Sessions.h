@@ -37,17 +37,11 @@ struct SessionPlayer {
 // The session's seats in seat order (left players included); empty for an unknown session.
 std::vector<SessionPlayer> LoadSessionPlayers(Database& db, std::int64_t sessionId);
 
-// The match state of a session in its game's layout (GameName 1 to 5):
-//   tic-tac-toe, chess, pool: sessionId, activePlayerIndex, isContestStarted,
-//     isContestCompleted, ticTacToeBoard (9 "") or chessBoard (the starting position; pool has
-//     no board), players [name, userId, score, userSkipCount, isUserLeaveTheContest];
-//   Ludo, snakes and ladders: sessionId, isContestStarted, isContestCompleted,
-//     activePlayerIndex, numberOfStepsToMove, playerKatiIndexToMove, updateCount,
-//     isJustRemovePlayer, isJustSkipCountUpdate, isJustUpdateDiceData, players [name, userId,
-//     score, playerSkipCount, isPlayerLeaveTheContest, isRichedAllKatiToHome,
-//     playerKatisCurrentLocation (4 tokens in Ludo, 2 in snakes and ladders, all at 0),
-//     position, playerUpdateCount].
-// activePlayerIndex counts seats from 0 and starts at 0; updateCount starts at -1 (no roll yet).
+// The match state of a session in its game's seat family (Games.h), with the game's own fields
+// (the tic-tac-toe board of nine "", the chess starting position) and one player record per
+// seat: the waiting state while `started` is false, the initial state of the match once it is
+// true. activePlayerIndex counts seats from 0 and starts at 0; a four-seat state's updateCount
+// starts at -1 (no roll yet). Throws for a game id that names no game.
 Json NewSessionState(std::int64_t gameId, std::int64_t sessionId,
                      const std::vector<SessionPlayer>& players, bool started);
 
@@ -55,8 +49,8 @@ Json NewSessionState(std::int64_t gameId, std::int64_t sessionId,
 // object whose "players" is an array of objects, each with an integer "userId".
 bool IsSessionState(const Json& state);
 
-// Sets the game's own leaver flag (isUserLeaveTheContest or isPlayerLeaveTheContest) of the
-// player with `userId`; false when the state does not list that player.
+// Sets the game's leaver flag (isUserLeaveTheContest or isPlayerLeaveTheContest) of the player
+// with `userId`; false when the state does not list that player.
 bool MarkLeaver(std::int64_t gameId, Json& state, std::int64_t userId);
 
 // One line of a ranked result.

@@ -84,6 +84,10 @@ std::optional<int> SeatOnMove(const Json& state) {
 
 }  // namespace
 
+void TicTacToeGame::AddBoard(Json& state) {
+  state["ticTacToeBoard"] = Json(std::vector<std::string>(static_cast<std::size_t>(kCells), ""));
+}
+
 MatchGame::Verdict TicTacToeGame::ApplyMove(const Move& move, Json& state) {
   // A refused move goes back as the unchanged state to the sender alone: its screen cleared
   // its turn when it sent, and gets it back from this answer.

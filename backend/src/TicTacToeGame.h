@@ -12,6 +12,7 @@
 // turn back while the other player's screen is left alone.
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <string>
 
 #include "Sessions.h"
@@ -24,6 +25,10 @@ class TicTacToeGame : public MatchGame {
   // A turn on the clients lasts 60 s; the server allows a little more for the start countdown
   // and the network before it strikes.
   static constexpr std::int64_t kTurnDeadlineMs = 65'000;
+
+  // The game's entry in the table of games: its logic, and the empty board of a new state.
+  static std::unique_ptr<SessionGame> Make() { return std::make_unique<TicTacToeGame>(); }
+  static void AddBoard(Json& state);
 
   Verdict ApplyMove(const Move& move, Json& state) override;
 
