@@ -61,25 +61,37 @@ struct Placing {
   bool leftMatch = false;
 };
 
+// How the last state of a match tells the players that it is over.
+enum class Ending {
+  // isContestCompleted is set: a player left or struck out, and the clients read the winner
+  // from the leaver flags.
+  Completed,
+  // The state goes out as played (the last mark placed, the turn passed, not completed): the
+  // clients' own rule check finds the line or the full board on it and ends the match.
+  OnTheBoard,
+};
+
 // Ends a playing session: records the result rows, pays each placing the contest's prize for
 // its rank (players tied on a rank share the prizes of the ranks they cover, in whole paise,
 // the first in seat order taking any odd paisa) with a "Contest won" transaction row, marks the
-// session completed, stores `finalState` with isContestCompleted set, and after the commit
-// publishes it. Every seated player must be placed exactly once. Throws (recording nothing)
-// when the session is not playing or the placings do not match its seats.
+// session completed, stores `finalState` (with isContestCompleted set for Ending::Completed),
+// and after the commit publishes it. Every seated player must be placed exactly once. Throws
+// (recording nothing) when the session is not playing or the placings do not match its seats.
 void CompleteSession(BrokerContext& broker, std::int64_t sessionId,
-                     const std::vector<Placing>& placings, Json finalState);
+                     const std::vector<Placing>& placings, Json finalState,
+                     Ending ending = Ending::Completed);
 
 // The common ending: `winnerUserId` first, then everyone who stayed, tied second, then those who
 // left, the later a player left the better the rank (players who left at the same moment tie);
 // scores are taken from the state's players.
 void CompleteSessionWithWinner(BrokerContext& broker, std::int64_t sessionId,
-                               std::int64_t winnerUserId, Json finalState);
+                               std::int64_t winnerUserId, Json finalState,
+                               Ending ending = Ending::Completed);
 
 // The same steps without their own transaction or publish, for a caller that is already inside
 // a WriteTransaction and publishes `finalState` itself after committing.
 void RecordCompletion(Database& db, std::int64_t sessionId, const std::vector<Placing>& placings,
-                      Json& finalState, std::int64_t now);
+                      Json& finalState, std::int64_t now, Ending ending = Ending::Completed);
 std::vector<Placing> WinnerPlacings(const std::vector<SessionPlayer>& players,
                                     std::int64_t winnerUserId, const Json& state);
 
@@ -105,14 +117,19 @@ class MatchGame : public SessionGame {
     std::string reason;             // Drop, Resend: why, for the log
     std::vector<Placing> placings;  // Complete: the ranking; empty with a winner set
     std::int64_t winnerUserId = 0;  // Complete: CompleteSessionWithWinner
+    Ending ending = Ending::Completed;
 
     static Verdict Dropped(std::string why) { return {Kind::Drop, std::move(why), {}, 0}; }
     static Verdict Published() { return {Kind::Publish, {}, {}, 0}; }
     // The unchanged state goes back to the sender alone (a refused move: the sender's screen
     // waits for an answer; the other player's is left alone).
     static Verdict Resent(std::string why) { return {Kind::Resend, std::move(why), {}, 0}; }
-    static Verdict Won(std::int64_t userId) { return {Kind::Complete, {}, {}, userId}; }
-    static Verdict Ranked(std::vector<Placing> p) { return {Kind::Complete, {}, std::move(p), 0}; }
+    static Verdict Won(std::int64_t userId, Ending e = Ending::Completed) {
+      return {Kind::Complete, {}, {}, userId, e};
+    }
+    static Verdict Ranked(std::vector<Placing> p, Ending e = Ending::Completed) {
+      return {Kind::Complete, {}, std::move(p), 0, e};
+    }
   };
 
   // The game's rule for one move: changes `state` (the session's current state) and says

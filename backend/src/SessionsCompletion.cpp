@@ -65,7 +65,7 @@ std::vector<Placing> WinnerPlacings(const std::vector<SessionPlayer>& players,
 }
 
 void RecordCompletion(Database& db, std::int64_t sessionId, const std::vector<Placing>& placings,
-                      Json& finalState, std::int64_t now) {
+                      Json& finalState, std::int64_t now, Ending ending) {
   std::int64_t contestId = 0, gameId = 0;
   std::string contestName;
   {
@@ -151,7 +151,8 @@ void RecordCompletion(Database& db, std::int64_t sessionId, const std::vector<Pl
         .Run();
   }
 
-  if (finalState.is_object()) finalState["isContestCompleted"] = true;
+  if (ending == Ending::Completed && finalState.is_object())
+    finalState["isContestCompleted"] = true;
   Statement(db,
             "UPDATE game_sessions SET status = 'completed', completed_ms = ?1, state_json = ?2 "
             "WHERE id = ?3")
@@ -163,22 +164,22 @@ void RecordCompletion(Database& db, std::int64_t sessionId, const std::vector<Pl
 }
 
 void CompleteSession(BrokerContext& broker, std::int64_t sessionId,
-                     const std::vector<Placing>& placings, Json finalState) {
+                     const std::vector<Placing>& placings, Json finalState, Ending ending) {
   {
     WriteTransaction tx(broker.db());
-    RecordCompletion(broker.db(), sessionId, placings, finalState, broker.Now());
+    RecordCompletion(broker.db(), sessionId, placings, finalState, broker.Now(), ending);
     tx.Commit();
   }
   broker.Publish(sessionId, StateText(finalState));
 }
 
 void CompleteSessionWithWinner(BrokerContext& broker, std::int64_t sessionId,
-                               std::int64_t winnerUserId, Json finalState) {
+                               std::int64_t winnerUserId, Json finalState, Ending ending) {
   std::vector<Placing> placings;
   {
     WriteTransaction tx(broker.db());
     placings = WinnerPlacings(LoadSessionPlayers(broker.db(), sessionId), winnerUserId, finalState);
-    RecordCompletion(broker.db(), sessionId, placings, finalState, broker.Now());
+    RecordCompletion(broker.db(), sessionId, placings, finalState, broker.Now(), ending);
     tx.Commit();
   }
   broker.Publish(sessionId, StateText(finalState));
@@ -237,9 +238,10 @@ void MatchGame::OnMove(std::int64_t sessionId, std::int64_t senderUserId, std::s
       return context.SendTo(sessionId, senderUserId, StateText(state));
     case Verdict::Kind::Complete:
       if (verdict.placings.empty())
-        return CompleteSessionWithWinner(context, sessionId, verdict.winnerUserId,
-                                         std::move(state));
-      return CompleteSession(context, sessionId, verdict.placings, std::move(state));
+        return CompleteSessionWithWinner(context, sessionId, verdict.winnerUserId, std::move(state),
+                                         verdict.ending);
+      return CompleteSession(context, sessionId, verdict.placings, std::move(state),
+                             verdict.ending);
   }
 }
 

@@ -117,18 +117,21 @@ MatchGame::Verdict TicTacToeGame::ApplyMove(const Move& move, Json& state) {
     return refuse("the symbol is not the sender's mark " + mark);
   if (!(*board)[cell].empty()) return refuse("the cell is taken");
 
+  // Every placement goes out the same way, the last one too: the mark placed and the turn
+  // passed. The clients end the match by their own rule check on that board (a state marked
+  // completed would tell them only who left, and name no winner).
   (*board)[cell] = mark;
   state["ticTacToeBoard"][cell] = mark;
+  state["activePlayerIndex"] = 1 - seat;
   if (HasLine(*board, mark)) {
     players[static_cast<std::size_t>(seat)]["score"] = 1;
-    return Verdict::Won(move.senderUserId);
+    return Verdict::Won(move.senderUserId, Ending::OnTheBoard);
   }
   if (IsFull(*board)) {
     std::vector<Placing> tie;
     for (const Json& p : players) tie.push_back({p["userId"].get<std::int64_t>(), 1, 0, false});
-    return Verdict::Ranked(std::move(tie));
+    return Verdict::Ranked(std::move(tie), Ending::OnTheBoard);
   }
-  state["activePlayerIndex"] = 1 - seat;
   return Verdict::Published();
 }
 
