@@ -75,15 +75,19 @@ enum class Ending {
 // its rank (players tied on a rank share the prizes of the ranks they cover, in whole paise,
 // the first in seat order taking any odd paisa) with a "Contest won" transaction row, marks the
 // session completed, stores `finalState` (with isContestCompleted set for Ending::Completed),
-// and after the commit publishes it. Every seated player must be placed exactly once. Throws
-// (recording nothing) when the session is not playing or the placings do not match its seats.
+// which no later publish replaces, and after the commit publishes it. Scores are recorded
+// within the game's range (0 to its maxScore). Every seated player must be placed exactly once.
+// Throws (recording nothing) when the session is not playing or the placings do not match its
+// seats.
 void CompleteSession(BrokerContext& broker, std::int64_t sessionId,
                      const std::vector<Placing>& placings, Json finalState,
                      Ending ending = Ending::Completed);
 
 // The common ending: `winnerUserId` first, then everyone who stayed, tied second, then those who
 // left, the later a player left the better the rank (players who left at the same moment tie);
-// scores are taken from the state's players.
+// scores are taken from the state's players when the game's rules run here (whole numbers
+// within the game's range), and are 0 in a game whose moves are relayed, since its state is
+// a client's.
 void CompleteSessionWithWinner(BrokerContext& broker, std::int64_t sessionId,
                                std::int64_t winnerUserId, Json finalState,
                                Ending ending = Ending::Completed);
@@ -92,7 +96,7 @@ void CompleteSessionWithWinner(BrokerContext& broker, std::int64_t sessionId,
 // a WriteTransaction and publishes `finalState` itself after committing.
 void RecordCompletion(Database& db, std::int64_t sessionId, const std::vector<Placing>& placings,
                       Json& finalState, std::int64_t now, Ending ending = Ending::Completed);
-std::vector<Placing> WinnerPlacings(const std::vector<SessionPlayer>& players,
+std::vector<Placing> WinnerPlacings(std::int64_t gameId, const std::vector<SessionPlayer>& players,
                                     std::int64_t winnerUserId, const Json& state);
 
 // The base of a game's rules on the broker's side. The broker hands each move to OnMove; this

@@ -142,7 +142,15 @@ TEST_F(TicTacToeGameTest, ALineEndsTheMatchThroughTheStateAsPlayedWithTheWinnerR
   Place(*clientB, b, 4, "X");
   States(*clientA);
   States(*clientB);
-  Place(*clientA, a, 2, "O");  // the top row
+  // The top row, in a move that also claims scores of its own: only the placement counts.
+  Json move = {{"sessionId", session},
+               {"userId", a.id},
+               {"position", 2},
+               {"symbol", "O"},
+               {"score", 99},
+               {"isContestCompleted", true},
+               {"players", {{{"userId", b.id}, {"score", 1}}}}};
+  Feed(*clientA, SendFrameTo(MoveDestination(session), move.dump()));
 
   // Both screens get the last placement as they got every other one: the mark placed, the
   // turn passed, not marked completed, so their rule check finds the line.
@@ -162,6 +170,10 @@ TEST_F(TicTacToeGameTest, ALineEndsTheMatchThroughTheStateAsPlayedWithTheWinnerR
   EXPECT_EQ(result[a.id].first, 1);
   EXPECT_EQ(result[b.id].first, 2);
   EXPECT_GT(result[a.id].second, 0.0);
+  const Json rows =
+      Send("GET", "game-results/session/" + std::to_string(session), "", b.token).data()["result"];
+  EXPECT_EQ(rows[0]["score"], 1);
+  EXPECT_EQ(rows[1]["score"], 0);
   EXPECT_NEAR(Balance(a), balanceA + result[a.id].second, 1e-9);
   EXPECT_NEAR(Balance(b), balanceB + result[b.id].second, 1e-9);
 
