@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "Games.h"
 #include "backend/Log.h"
 
 namespace backend {
@@ -179,7 +180,7 @@ void TicTacToeGame::ExpireTurns(BrokerContext& context) {
     LogInfo("session " + std::to_string(row.id) + ": seat " + std::to_string(*active) +
             " let its turn run out (strike " + std::to_string(strikes) + ")");
     if (strikes > 2) {
-      player["isUserLeaveTheContest"] = true;
+      player[kTwoSeatLeaverField] = true;
       const Json& other = state["players"][static_cast<std::size_t>(1 - *active)];
       std::vector<Placing> placings(2);
       placings[static_cast<std::size_t>(*active)] = {IntAt(player, "userId").value_or(0), 2, 0,
