@@ -246,7 +246,7 @@ Response QuitSession(Services& s, BrokerContext& broker, Call& call) {
       if (staying.size() <= 1) {
         std::vector<Placing> placings;
         if (staying.size() == 1) {
-          placings = WinnerPlacings(players, staying[0]->userId, current);
+          placings = WinnerPlacings(session->gameId, players, staying[0]->userId, current);
         } else {
           for (const SessionPlayer& p : players) placings.push_back({p.userId, 1, 0, true});
         }
