@@ -519,9 +519,10 @@ std::string MoveOf(int gameId, const SignedIn& u, std::int64_t session) {
 
 TEST_F(SessionsTest, AMoveOutsideThePlayChangesNothingInAnyGame) {
   // Tic-tac-toe has its rules here; pool and Ludo relay their moves.
+  // Signed in once: a second code for the same number within 30 s is refused.
+  SignedIn a = User(1), b = User(2);
   for (int gameId : {1, 5, 3}) {
     SCOPED_TRACE("game " + std::to_string(gameId));
-    SignedIn a = User(1), b = User(2);
     std::int64_t contest = ContestOf(gameId, 2, a);
     std::int64_t session = SessionOf(Join(a, contest));
     auto pa = Subscribed(a, session);
