@@ -48,6 +48,10 @@ Json NewSessionState(std::int64_t gameId, std::int64_t sessionId,
 // Whether `state` is a state of that game's layout that the session code can work on: an
 // object whose "players" is an array of objects, each with an integer "userId".
 bool IsSessionState(const Json& state);
+// Whether `state` is such a state and its players are the session's seats, in seat order.
+// A relayed state is a client's and may name others (a screen that has not learnt the seats
+// yet sends its set-up records); the session code then starts again from the seats.
+bool NamesTheSeats(const Json& state, const std::vector<SessionPlayer>& players);
 
 // Sets the game's leaver flag (isUserLeaveTheContest or isPlayerLeaveTheContest) of the player
 // with `userId`; false when the state does not list that player.
