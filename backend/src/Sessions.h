@@ -7,7 +7,8 @@
 // 'completed'. While it waits its state lists the seated players (isContestStarted false) and
 // is published on every join and quit; the join that fills it publishes the game's initial
 // state with isContestStarted true. The broker sends the current state to every new
-// subscription, so a player who subscribes late still sees the start.
+// subscription, so a player who subscribes late still sees the start. Moves are taken only
+// while it is 'playing'; once 'completed' its result and stored state are final.
 //
 // Money moves and the rows that record it are one SQLite transaction; states are published
 // only after that transaction has committed, so whoever reads a published state (a completed
