@@ -7,7 +7,8 @@
 // 'completed'. While it waits its state lists the seated players (isContestStarted false) and
 // is published on every join and quit; the join that fills it publishes the game's initial
 // state with isContestStarted true. The broker sends the current state to every new
-// subscription, so a player who subscribes late still sees the start.
+// subscription, so a player who subscribes late still sees the start. Moves are taken only
+// while it is 'playing'; once 'completed' its result and stored state are final.
 //
 // Money moves and the rows that record it are one SQLite transaction; states are published
 // only after that transaction has committed, so whoever reads a published state (a completed
@@ -48,6 +49,10 @@ Json NewSessionState(std::int64_t gameId, std::int64_t sessionId,
 // Whether `state` is a state of that game's layout that the session code can work on: an
 // object whose "players" is an array of objects, each with an integer "userId".
 bool IsSessionState(const Json& state);
+// Whether `state` is such a state and its players are the session's seats, in seat order.
+// A relayed state is a client's and may name others (a screen that has not learnt the seats
+// yet sends its set-up records); the session code then starts again from the seats.
+bool NamesTheSeats(const Json& state, const std::vector<SessionPlayer>& players);
 
 // Sets the game's leaver flag (isUserLeaveTheContest or isPlayerLeaveTheContest) of the player
 // with `userId`; false when the state does not list that player.

@@ -82,6 +82,13 @@ bool IsSessionState(const Json& state) {
   return true;
 }
 
+bool NamesTheSeats(const Json& state, const std::vector<SessionPlayer>& players) {
+  if (!IsSessionState(state) || state["players"].size() != players.size()) return false;
+  for (std::size_t seat = 0; seat < players.size(); ++seat)
+    if (state["players"][seat]["userId"].get<std::int64_t>() != players[seat].userId) return false;
+  return true;
+}
+
 bool MarkLeaver(std::int64_t gameId, Json& state, std::int64_t userId) {
   if (!IsSessionState(state)) return false;
   const std::string flag(GameOf(gameId).leaverField);

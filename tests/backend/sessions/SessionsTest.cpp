@@ -604,6 +604,31 @@ TEST_F(SessionsTest, AScoreARelayedStateClaimsDoesNotReachTheResult) {
   EXPECT_EQ(result[1]["score"], 0);
 }
 
+TEST_F(SessionsTest, AQuitAfterARelayedStateThatNamesOthersStillTellsWhoLeft) {
+  SignedIn a = User(1), b = User(2);
+  std::int64_t duel = ContestOf(5, 2, a);
+  std::int64_t session = SessionOf(Join(a, duel));
+  Join(b, duel);
+  auto pa = Subscribed(a, session);
+  // A screen that has not learnt the seats sends its set-up records, whose user ids name
+  // nobody seated here.
+  Json setUp = Json::parse(StoredState(session));
+  setUp["players"][0]["userId"] = 901;
+  setUp["players"][1]["userId"] = 902;
+  Feed(*pa, SendFrameTo(MoveDestination(session), setUp.dump()));
+  pa->connection.Take();
+
+  ASSERT_TRUE(Quit(b, session).status());
+  std::vector<Json> seen = Messages(pa->connection.Take());
+  ASSERT_EQ(seen.size(), 1u);
+  EXPECT_EQ(seen[0]["isContestCompleted"], true);
+  EXPECT_EQ(Names(seen[0]), (std::vector<std::pair<std::string, std::int64_t>>{
+                                {"Player0001", a.id}, {"Player0002", b.id}}));
+  EXPECT_EQ(seen[0]["players"][0]["isUserLeaveTheContest"], false);
+  EXPECT_EQ(seen[0]["players"][1]["isUserLeaveTheContest"], true);
+  EXPECT_EQ(Json::parse(StoredState(session)), seen[0]);
+}
+
 // Rules that score whatever the move says: a fault the result must not pass on.
 class CredulousGame : public backend::MatchGame {
  public:
