@@ -482,7 +482,8 @@ TEST_F(WebSocketTest, AnUnansweredConnectTimesOut) {
   ASSERT_EQ(rec.errors.size(), 1u);
   EXPECT_EQ(rec.errors[0], "connection timed out");
   EXPECT_EQ(socket.state(), WebSocketState::Closed);
-  EXPECT_EQ(server.Connections(), 1u);
+  // The server's thread may take its accept after the client has already given up.
+  EXPECT_TRUE(RunUntil([&] { return server.Connections() == 1u; }));
 }
 
 TEST_F(WebSocketTest, PlainWebSocketNeedsTheSetting) {
