@@ -119,9 +119,9 @@ class WsSession : public std::enable_shared_from_this<WsSession>, public BrokerC
     attached_ = true;
     LogInfo(Who() + ": opened");
     connectTimer_.expires_after(kConnectDeadline);
-    connectTimer_.async_wait([weak = weak_from_this()](beast::error_code ec) {
+    connectTimer_.async_wait([weak = weak_from_this()](beast::error_code waitError) {
       auto self = weak.lock();
-      if (ec || !self || self->ended_ || self->broker_.IsConnected(self->id_)) return;
+      if (waitError || !self || self->ended_ || self->broker_.IsConnected(self->id_)) return;
       LogWarning(self->Who() + ": no CONNECT within 30 seconds; closing");
       self->Close();
     });

@@ -51,8 +51,8 @@ using HttpHeaders = std::vector<std::pair<std::string, std::string>>;
 class HttpRequest {
  public:
   HttpRequest() = default;
-  HttpRequest(HttpMethod method, std::string url, std::string body = {})
-      : method(method), url(std::move(url)), body(std::move(body)) {}
+  HttpRequest(HttpMethod m, std::string u, std::string b = {})
+      : method(m), url(std::move(u)), body(std::move(b)) {}
   static HttpRequest Get(std::string url) { return HttpRequest(HttpMethod::Get, std::move(url)); }
   static HttpRequest Post(std::string url, std::string body) {
     return HttpRequest(HttpMethod::Post, std::move(url), std::move(body));

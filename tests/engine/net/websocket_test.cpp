@@ -319,8 +319,8 @@ TEST_F(WebSocketTest, MessagesArriveInPiecesOfTheReceiveBuffer) {
   EXPECT_EQ(rec.messages, messages);
   for (const auto& [bytes, end] : rec.pieces) EXPECT_LE(bytes.size(), kBuffer);
   // Only the last piece of each message carries the mark.
-  std::size_t ends =
-      std::count_if(rec.pieces.begin(), rec.pieces.end(), [](const auto& p) { return p.second; });
+  const auto ends = static_cast<std::size_t>(
+      std::count_if(rec.pieces.begin(), rec.pieces.end(), [](const auto& p) { return p.second; }));
   EXPECT_EQ(ends, messages.size());
   EXPECT_TRUE(rec.pieces.back().second);
   // The first message needed at least three reads of the buffer.
