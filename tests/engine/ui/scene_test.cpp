@@ -9,8 +9,10 @@
 #include "engine/Render.h"
 #include "engine/Scene.h"
 #include "engine/ui/UiTest.h"
+#include "support/ScopedEnv.h"
 
 using namespace engine;
+using testing_support::ScopedEnv;
 
 namespace {
 
@@ -115,30 +117,6 @@ TEST_F(SceneUiTest, PropertiesReferencesAndActionsComeFromTheFile) {
   EXPECT_EQ(root->GetComponent<Tally>()->taps, 2);
   EXPECT_TRUE(log().Contains(LogLevel::Error, "Nobody.Home"));
 }
-
-// Sets (or clears) an environment variable for one scope.
-class ScopedEnv {
- public:
-  ScopedEnv(const char* name, const char* value) : name_(name) {
-    if (const char* old = std::getenv(name)) old_ = old;
-    if (value) {
-      ::setenv(name, value, 1);
-    } else {
-      ::unsetenv(name);
-    }
-  }
-  ~ScopedEnv() {
-    if (old_) {
-      ::setenv(name_, old_->c_str(), 1);
-    } else {
-      ::unsetenv(name_);
-    }
-  }
-
- private:
-  const char* name_;
-  std::optional<std::string> old_;
-};
 
 TEST_F(SceneUiTest, RunAppHeadlessWritesAScreenshot) {
   const auto path =
