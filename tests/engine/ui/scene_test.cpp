@@ -10,13 +10,25 @@
 #include "engine/Scene.h"
 #include "engine/ui/UiTest.h"
 #include "support/ScopedEnv.h"
+#include "support/TempAssets.h"
 
 using namespace engine;
 using testing_support::ScopedEnv;
 
 namespace {
 
-class SceneUiTest : public ui_test::UiTest {};
+class SceneUiTest : public ui_test::UiTest {
+ protected:
+  void SetUp() override {
+    UiTest::SetUp();
+    sample_.Make({}, {}, testing_support::kStandInScreen, {"Sample"});
+  }
+  void TearDown() override {
+    UiTest::TearDown();
+    sample_.Remove();
+  }
+  testing_support::TempAssets sample_;  // the test-only sample screen
+};
 
 // A screen controller with a method that scene files bind buttons to.
 class Tally : public Component {
