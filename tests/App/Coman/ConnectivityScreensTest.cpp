@@ -222,11 +222,7 @@ class PingCheckerTest : public coman_test::ComanScreenTest {
 
   // Frames that move no clock, while the transfer runs in real time, until `done` holds.
   bool RunStillUntil(const std::function<bool()>& done, int maxFrames = 20000) {
-    for (int i = 0; i < maxFrames && !done(); ++i) {
-      Frame(0);
-      std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    return done();
+    return RunFramesUntil(done, kClockStanding, maxFrames);
   }
 
   TlsTestServer server;

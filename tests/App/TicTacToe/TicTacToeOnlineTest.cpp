@@ -17,6 +17,7 @@
 #include "engine/Json.h"
 #include "engine/Scene.h"
 #include "engine/Settings.h"
+#include "support/StubBackend.h"
 #include "support/TestCerts.h"
 #include "support/TlsTestServer.h"
 #include "support/WssTestServer.h"
@@ -87,14 +88,9 @@ class TicTacToeOnline : public MatchScreenFixture {
     return lines.empty() ? "" : lines.back();
   }
 
-  // Real frames (the network keeps real time) until `done` holds; the bound turns a hang into
-  // a failure.
+  // The screen's timers move on with the network.
   bool RunUntil(const std::function<bool()>& done, int maxFrames = 20000) {
-    for (int i = 0; i < maxFrames && !done(); ++i) {
-      Frame();
-      std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    return done();
+    return RunFramesUntil(done, ClockMoving(), maxFrames);
   }
 };
 
@@ -335,10 +331,7 @@ class TicTacToeQuit : public TicTacToeOnline {
  protected:
   void SetUp() override {
     TicTacToeOnline::SetUp();
-    ASSERT_TRUE(TestCerts::Shared().ok()) << TestCerts::Shared().error();
-    ASSERT_TRUE(server.ok()) << server.error();
-    engine::Settings::Set("http.caFile", TestCerts::Shared().caFile());
-    engine::Settings::Set("backend.host", "127.0.0.1:" + std::to_string(server.port()));
+    ASSERT_TRUE(backend_.Start());
     // The screen's game channel knocks on the same server and is turned away.
     server.SetHandler([this](const ReceivedRequest& r) {
       if (r.path != kQuitPath) return TestReply::Status(404, "{}");
@@ -364,7 +357,8 @@ class TicTacToeQuit : public TicTacToeOnline {
   }
 
   static constexpr const char* kQuitPath = "/quorvantis/api/game-results/game/77/quit";
-  TlsTestServer server;
+  testing_support::StubBackend backend_;
+  TlsTestServer& server = backend_.server;
   std::mutex replyMutex;
   TestReply quitReply;
 };

@@ -62,11 +62,7 @@ class HttpTest : public testing_support::EngineTest {
 
   // Runs real frames until `done` holds. The bound only turns a hang into a failure.
   bool RunUntil(const std::function<bool()>& done, int maxFrames = 10000) {
-    for (int i = 0; i < maxFrames && !done(); ++i) {
-      Engine::RunFrame();
-      std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    return done();
+    return RunFramesUntil(done, kClockStanding, maxFrames);
   }
 
   Fetcher* StartFetch(const HttpRequest& request, bool* resumedFlag = nullptr) {

@@ -95,18 +95,9 @@ class WebSocketTest : public testing_support::EngineTest {
 
   // Runs real frames until `done` holds. The bound only turns a hang into a failure.
   bool RunUntil(const std::function<bool()>& done, int maxFrames = 20000) {
-    for (int i = 0; i < maxFrames && !done(); ++i) {
-      Engine::RunFrame();
-      std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    return done();
+    return RunFramesUntil(done, kClockStanding, maxFrames);
   }
-  void RunFrames(int n) {
-    for (int i = 0; i < n; ++i) {
-      Engine::RunFrame();
-      std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-  }
+  void RunFrames(int n) { RunRealFrames(n, kClockStanding); }
 
   // Connects `socket` to `url` and runs frames until it opened (or ended).
   bool Open(WebSocket& socket, Recorder& rec, const std::string& url) {

@@ -24,6 +24,7 @@
 #include "Coman/API/Models.h"
 #include "Coman/UserDataManager/GlobalData.h"
 #include "Coman/UserDataManager/UserDataManager.h"
+#include "support/StubBackend.h"
 #include "support/TestCerts.h"
 #include "support/TlsTestServer.h"
 
@@ -90,18 +91,15 @@ class APIManagerTest : public coman_test::ComanScreenTest {
  protected:
   void SetUp() override {
     ComanScreenTest::SetUp();
-    ASSERT_TRUE(TestCerts::Shared().ok()) << TestCerts::Shared().error();
-    ASSERT_TRUE(server.ok()) << server.error();
-    Settings::Set("http.caFile", TestCerts::Shared().caFile());
-    Settings::Set("backend.host", "127.0.0.1:" + std::to_string(server.port()));
+    ASSERT_TRUE(backend_.Start());
     LoadScene("Wallet");
     GameObject::Create("APIManager")->AddComponent<APIManager>();
     ASSERT_TRUE(APIManager::Instance);
   }
   void TearDown() override {
     ComanScreenTest::TearDown();
-    for (const char* key :
-         {"http.caFile", "backend.host", "api.connectTimeoutSeconds", "api.totalTimeoutSeconds"})
+    backend_.Stop();
+    for (const char* key : {"api.connectTimeoutSeconds", "api.totalTimeoutSeconds"})
       Settings::Clear(key);
   }
 
@@ -111,14 +109,9 @@ class APIManagerTest : public coman_test::ComanScreenTest {
     return holder->AddComponent<Caller>();
   }
 
-  // Real frames, each with a small fake-clock step, until `done` holds. The bound only turns
-  // a hang into a failure.
+  // The screen's timers move on with the network.
   bool RunUntil(const std::function<bool()>& done, int maxFrames = 20000) {
-    for (int i = 0; i < maxFrames && !done(); ++i) {
-      Frame(1.0 / 60.0);
-      std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    return done();
+    return RunFramesUntil(done, ClockMoving(), maxFrames);
   }
   // Frames until every transfer has ended and the frame after it has run.
   bool RunUntilIdle() {
@@ -127,12 +120,8 @@ class APIManagerTest : public coman_test::ComanScreenTest {
     return ok;
   }
 
-  void SignIn(const std::string& token) {
-    UserDataModel user;
-    user.id = 7;
-    user.name = "Asha";
-    user.token = token;
-    UserDataManager::SaveUserData(user);
+  static void SignIn(const std::string& token) {
+    testing_support::StubBackend::SignIn(7, "Asha", token);
   }
 
   static int Overlays() { return CountObjects("LoaderPrefab"); }
@@ -143,7 +132,8 @@ class APIManagerTest : public coman_test::ComanScreenTest {
     return n;
   }
 
-  TlsTestServer server;
+  testing_support::StubBackend backend_;
+  TlsTestServer& server = backend_.server;
 };
 
 TEST_F(APIManagerTest, EndpointsAreTheBaseFollowedByTheirPaths) {

@@ -101,18 +101,9 @@ class StompChannelTest : public testing_support::EngineTest {
 
   // Runs real frames until `done` holds. The bound only turns a hang into a failure.
   bool RunUntil(const std::function<bool()>& done, int maxFrames = 20000) {
-    for (int i = 0; i < maxFrames && !done(); ++i) {
-      engine::Engine::RunFrame();
-      std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    return done();
+    return RunFramesUntil(done, kClockStanding, maxFrames);
   }
-  void RunFrames(int n) {
-    for (int i = 0; i < n; ++i) {
-      engine::Engine::RunFrame();
-      std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-  }
+  void RunFrames(int n) { RunRealFrames(n, kClockStanding); }
 
   std::vector<std::string> updates;
   std::vector<std::string> allowedErrors_;
