@@ -163,6 +163,14 @@ engine::Routine APIManager::StopHere() {
   co_await engine::EndRoutine();
 }
 
+std::string APIManager::ConnectionFailureMessage(const engine::HttpResponse& response) {
+  // The transport's text names the host and port; it is for the log, not the player.
+  Log::Warning(std::string("HandleResponse: no exchange (") + engine::ToString(response.failure) +
+               "): " + response.error);
+  return response.failure == engine::HttpFailure::TimedOut ? kServerTooSlowMessage
+                                                           : kCantReachServerMessage;
+}
+
 void APIManager::ReportUnreadableReply(const std::string& mapperError) {
   // The mapper's text names the key path and the expected type, never a value of the reply.
   Log::Error("HandleResponse: reply not readable (" + mapperError + "); no handler called");

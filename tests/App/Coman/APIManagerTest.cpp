@@ -24,6 +24,7 @@
 #include "Coman/UserDataManager/GlobalData.h"
 #include "Coman/UserDataManager/UserDataManager.h"
 #include "ComanScreenTest.h"
+#include "support/Ports.h"
 #include "support/TestCerts.h"
 #include "support/TlsTestServer.h"
 
@@ -268,7 +269,8 @@ TEST_F(APIManagerTest, EachReplyEndsInItsOneOutcome) {
       {"status false, null message", TestReply::Status(200, R"({"status":false,"message":null})"),
        Want::Error, ""},
       {"status true", TestReply::Status(200, kUserEnvelope), Want::Success, ""},
-      {"reply cut off", TestReply::CloseMidReply(), Want::Error, "", true},
+      {"reply cut off", TestReply::CloseMidReply(), Want::Error,
+       APIManager::kCantReachServerMessage},
       {"reply too large", TestReply::Huge(9u * 1024 * 1024), Want::Error, "reply too large"},
       {"not JSON", TestReply::Status(200, "<html>busy</html>"), Want::Nothing, ""},
       {"wrong types", TestReply::Status(200, R"({"status":"yes","data":{"id":"seven"}})"),
@@ -368,7 +370,7 @@ TEST_F(APIManagerTest, TwoRequestsShareOneOverlayThatTheFirstToFinishHides) {
   // The stalled one ends in its error handler once the time-out passes, with no overlay.
   ASSERT_TRUE(RunUntil([&] { return slow->outcome->Handled() == 1; }));
   EXPECT_EQ(slow->outcome->errors, 1);
-  EXPECT_FALSE(slow->outcome->errorText.empty());
+  EXPECT_EQ(slow->outcome->errorText, APIManager::kServerTooSlowMessage);
   EXPECT_EQ(Overlays(), 0);
 }
 
@@ -380,10 +382,24 @@ TEST_F(APIManagerTest, StalledPostEndsInTheErrorHandlerAtTheTimeOut) {
   EXPECT_EQ(Overlays(), 1);
   ASSERT_TRUE(RunUntil([&] { return caller->outcome->Handled() == 1; }));
   EXPECT_EQ(caller->outcome->errors, 1);
-  EXPECT_FALSE(caller->outcome->errorText.empty());
-  EXPECT_TRUE(log().Contains("HandleResponse: "));
+  // The player reads a plain sentence; the transport's own text stays in the log.
+  EXPECT_EQ(caller->outcome->errorText, APIManager::kServerTooSlowMessage);
+  EXPECT_TRUE(log().Contains(LogLevel::Warning, "HandleResponse: no exchange (TimedOut)"));
   EXPECT_EQ(Overlays(), 0);
   EXPECT_TRUE(caller->outcome->callerResumed);
+}
+
+TEST_F(APIManagerTest, AServerThatCannotBeReachedIsToldPlainlyWithoutItsAddress) {
+  const std::string port = std::to_string(testing_support::ClosedPort());
+  Settings::Set("backend.host", "127.0.0.1:" + port);
+  Caller* caller = NewCaller();
+  caller->StartRoutine(caller->Get(APIEndpoints::GetUserProfile(), true));
+  ASSERT_TRUE(RunUntil([&] { return caller->outcome->Handled() == 1; }));
+  EXPECT_EQ(caller->outcome->errors, 1);
+  EXPECT_EQ(caller->outcome->errorText, APIManager::kCantReachServerMessage);
+  EXPECT_EQ(caller->outcome->errorText.find(port), std::string::npos);
+  EXPECT_TRUE(log().Contains(LogLevel::Warning, "HandleResponse: no exchange (NoConnection)"));
+  EXPECT_EQ(Overlays(), 0);
 }
 
 TEST_F(APIManagerTest, GetWithoutOverlayNeverShowsOne) {
