@@ -4,6 +4,7 @@
 #include <engine/Engine.h>
 #include <engine/Http.h>
 #include <engine/Log.h>
+#include <engine/Network.h>
 #include <engine/Prefs.h>
 #include <engine/Scene.h>
 #include <engine/SecureStore.h>
@@ -101,6 +102,7 @@ class APIManagerTest : public coman_test::ComanScreenTest {
   }
   void TearDown() override {
     ComanScreenTest::TearDown();
+    Network::SetMonitor(nullptr);
     for (const char* key :
          {"http.caFile", "backend.host", "api.connectTimeoutSeconds", "api.totalTimeoutSeconds"})
       Settings::Clear(key);
@@ -346,6 +348,29 @@ TEST_F(APIManagerTest, NoNetworkOpensTheNoInternetScreenAndSendsNothing) {
   EXPECT_EQ(got->Handled() + posted->Handled(), 0);
   EXPECT_EQ(Http::ActiveTransfers(), 0u);
   EXPECT_EQ(server.RequestCount(), 0u);
+}
+
+TEST_F(APIManagerTest, WithoutANetworkOnlyABackEndOnThisMachineIsAsked) {
+  auto monitor = std::make_shared<FakeNetworkMonitor>();
+  monitor->available = false;
+  Network::SetMonitor(monitor);
+  // The stand-in on this machine needs no network.
+  server.Script(TestReply::Status(200, kUserEnvelope));
+  Caller* local = NewCaller();
+  local->StartRoutine(local->Get(APIEndpoints::GetUserProfile(), true));
+  ASSERT_TRUE(RunUntil([&] { return local->outcome->Handled() == 1; }));
+  EXPECT_EQ(local->outcome->successes, 1);
+
+  // A remote back end takes the no-internet path, as on a phone.
+  Settings::Set("backend.host", "api.quorvantis.example:443");
+  Caller* remote = NewCaller();
+  std::shared_ptr<Outcome> outcome = remote->outcome;  // the caller goes with its screen
+  remote->StartRoutine(remote->Get(APIEndpoints::GetUserProfile(), true));
+  Frames(3);
+  EXPECT_EQ(ActiveScene(), "InternetError");
+  EXPECT_EQ(PlayerPrefs::GetString("InternetError-GoBackSceneName"), "Wallet");
+  EXPECT_EQ(outcome->Handled(), 0);
+  EXPECT_EQ(server.RequestCount(), 1u);
 }
 
 TEST_F(APIManagerTest, TwoRequestsShareOneOverlayThatTheFirstToFinishHides) {
