@@ -294,6 +294,23 @@ TEST_F(PingCheckerTest, ANetworkFailureShowsSlowInternetAndProbesAgainLater) {
   EXPECT_EQ(probe->LowPingCount, 0);
 }
 
+TEST_F(PingCheckerTest, ACertificateFaultIsLoggedAsSuchAndIsNoSlowNetwork) {
+  TestCerts otherAuthority;
+  ASSERT_TRUE(otherAuthority.ok()) << otherAuthority.error();
+  Settings::Set("http.caFile", otherAuthority.caFile());
+  Settings::Set("ping.url", server.Url("/"));
+  PingChecker* probe = AddProbe();
+  Frame(0);
+  ASSERT_TRUE(RunStillUntil([&] {
+    return log().Contains(LogLevel::Warning, "PingChecker: the probe failed with a TLS fault");
+  }));
+  EXPECT_EQ(Label().text, "");
+  EXPECT_EQ(probe->LowPingCount, 0);
+  Run(6.0);
+  EXPECT_EQ(Http::ActiveTransfers(), 0u) << "no further probe";
+  EXPECT_EQ(server.RequestCount(), 0u);
+}
+
 TEST_F(PingCheckerTest, TheProbeEndsWithItsScreen) {
   Settings::Set("ping.url", server.Url("/"));
   server.Script(TestReply::Stall());

@@ -417,4 +417,38 @@ TEST_F(TicTacToeOnline, AStateFromTheBrokerAndTheMoveSentBack) {
             "\0"s);
 }
 
+TEST_F(TicTacToeOnline, ALostChannelShowsReconnectingUntilItIsBackWithTheState) {
+  ASSERT_TRUE(TestCerts::Shared().ok()) << TestCerts::Shared().error();
+  ExpectErrorLog("Socket error: ");
+  WssTestServer server;
+  ASSERT_TRUE(server.ok()) << server.error();
+  engine::Settings::Set("http.caFile", TestCerts::Shared().caFile());
+  engine::Settings::Set("backend.host", "localhost:" + std::to_string(server.port()));
+  auto script = [&](const std::string& body) {
+    server.Script({WsStep::Text("CONNECTED\nversion:1.2\nheart-beat:0,0\n\n\0"s),
+                   WsStep::Text("MESSAGE\ndestination:/topic/game/77\nsubscription:sub-0\n"
+                                "message-id:1\ncontent-type:application/json\n\n" +
+                                body + "\0"s)});
+  };
+  script(State(0, Board("........."), kMe, kThem));
+  OpenPastCountdown("TicTacToe", SelectedGameType::PlayOnline, kSession);
+  ASSERT_TRUE(RunUntil([&] { return Game()->IsIAmActive; }));
+  EXPECT_EQ(Find("ReconnectingNote"), nullptr);
+
+  // The broker restarts: the note shows at once, and a tap meanwhile sends nothing.
+  script(State(1, Board("O...X...."), kMe, kThem));
+  server.SendToAll({WsStep::Drop()});
+  ASSERT_TRUE(RunUntil([&] { return Find("ReconnectingNote") != nullptr; }));
+  EXPECT_EQ(TextOf("ReconnectingNote/Text"), "Reconnecting...");
+  const std::size_t sentBefore = server.ReceivedCount();
+  Tap(Cell(2));
+  // Back after its pause, with the broker's current state on the board.
+  ASSERT_TRUE(RunUntil([&] { return Find("ReconnectingNote") == nullptr; }));
+  ASSERT_TRUE(RunUntil([&] { return Game()->TTTData.ticTacToeBoard[4] == "X"; }));
+  EXPECT_EQ(server.Connections(), 2u);
+  const std::vector<std::string> received = server.Received();
+  ASSERT_EQ(received.size(), sentBefore + 2);  // CONNECT and SUBSCRIBE, no SEND
+  EXPECT_TRUE(received.back().starts_with("SUBSCRIBE\n"));
+}
+
 }  // namespace
