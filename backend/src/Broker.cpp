@@ -124,6 +124,8 @@ struct Broker::Impl {
   std::map<std::int64_t, std::vector<Subscriber>> topics;  // in the order they subscribed
   ConnectionId nextConnection = 1;
   std::uint64_t nextMessage = 1;
+  RefusalTally refusals;  // reported once a minute from Tick
+  int ticks = 0;
 
   Impl(Database& d, const Settings& s, Clock c) : db(d), settings(s), clock(std::move(c)) {}
 
@@ -174,6 +176,12 @@ struct Broker::Impl {
   void Refuse(ConnectionId id, Connection& c, const StompFrame* request, const std::string& why,
               std::vector<std::pair<std::string, std::string>> extra = {}) {
     LogWarning(Who(id, c) + ": " + why + "; closing");
+    SendError(id, c, request, why, std::move(extra));
+  }
+
+  // Refuse without a log line of its own, for refusals that are counted instead.
+  void SendError(ConnectionId id, Connection& c, const StompFrame* request, const std::string& why,
+                 std::vector<std::pair<std::string, std::string>> extra = {}) {
     StompFrame e{"ERROR", {}, why};
     e.Add("message", why);
     for (auto& header : extra) e.headers.push_back(std::move(header));
@@ -204,6 +212,7 @@ Broker::Broker(Database& db, const Settings& settings, Clock clock)
 Broker::~Broker() = default;
 
 void Broker::Tick() {
+  if (++impl_->ticks % 60 == 0) impl_->refusals.Report("broker in the last minute");
   for (auto& [gameId, game] : impl_->games) {
     try {
       game->OnTick(*this);
@@ -296,6 +305,16 @@ void Broker::Impl::OnConnect(ConnectionId id, Connection& c, const StompFrame& f
                                            : ": CONNECT with an unknown or expired token"));
     return Refuse(id, c, &f, "Unauthorized");
   }
+  // One user may not take every slot of the server with game connections.
+  int limit = settings.connections.gameConnectionsPerUser;
+  int open = 0;
+  for (const auto& [otherId, other] : connections)
+    if (other.connected && !other.closing && other.userId == user) ++open;
+  if (open >= limit) {
+    refusals.Count("CONNECTs refused over the limit of " + std::to_string(limit) +
+                   " game connections per user");
+    return SendError(id, c, &f, "Too many game connections for this user");
+  }
   c.connected = true;
   c.userId = user;
   LogInfo(Who(id, c) + ": connected");
@@ -362,6 +381,9 @@ void Broker::Impl::OnSend(ConnectionId id, Connection& c, const StompFrame& f) {
 
 void Broker::Publish(std::int64_t sessionId, std::string_view json) {
   try {
+    // A match state changes with every move: it is kept across a crash of the process, but
+    // not flushed to the disk each time.
+    RelaxedSync relaxed(impl_->db);
     Statement(impl_->db, "UPDATE game_sessions SET state_json = ?1 WHERE id = ?2")
         .Bind(1, json)
         .Bind(2, sessionId)

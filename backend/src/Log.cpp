@@ -74,6 +74,25 @@ void SetLogFile(const std::string& path, std::int64_t maxBytes, int kept) {
   }
 }
 
+void RefusalTally::Count(std::string_view reason) {
+  for (auto& [text, count] : counts_)
+    if (text == reason) {
+      ++count;
+      return;
+    }
+  counts_.emplace_back(std::string(reason), 1);
+}
+
+void RefusalTally::Report(std::string_view subject) {
+  if (counts_.empty()) return;
+  std::string line(subject);
+  line += ": ";
+  for (std::size_t i = 0; i < counts_.size(); ++i)
+    line += (i ? ", " : "") + std::to_string(counts_[i].second) + " " + counts_[i].first;
+  counts_.clear();
+  LogWarning(line);
+}
+
 LogSink SetLogSink(LogSink sink) {
   return std::exchange(Sink(), std::move(sink));
 }

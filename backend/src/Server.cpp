@@ -18,6 +18,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <unordered_map>
 
 #include "WsSession.h"
 #include "backend/Backend.h"
@@ -32,11 +33,13 @@ namespace net = boost::asio;
 namespace ssl = net::ssl;
 using tcp = net::ip::tcp;
 
-constexpr auto kHandshakeTimeout = std::chrono::seconds(15);
+// How long a kept-alive connection may wait before the next request starts, and how long a
+// body may take to arrive.
 constexpr auto kIdleTimeout = std::chrono::seconds(60);
 constexpr auto kWriteTimeout = std::chrono::seconds(30);
 constexpr std::uint32_t kMaxHeaderBytes = 16 * 1024;
-constexpr int kMaxConnections = 256;
+// The refusal counts go to the log once a minute (the ticker runs once a second).
+constexpr int kReportEveryTicks = 60;
 
 bool EqualsNoCase(beast::string_view a, beast::string_view b) {
   return beast::iequals(a, b);
@@ -53,9 +56,16 @@ struct ServerCore {
   std::optional<tcp::acceptor> acceptor;
   std::optional<net::signal_set> signals;
   std::optional<net::steady_timer> ticker;
+  const ConnectionLimits& limits;
   int connections = 0;
+  std::unordered_map<std::string, int> perAddress;
+  RefusalTally refusals;
+  int ticks = 0;
 
-  ServerCore(Backend& b, TlsFiles files) : backend(b), tls(std::move(files)) { ioc.emplace(1); }
+  ServerCore(Backend& b, TlsFiles files)
+      : backend(b), tls(std::move(files)), limits(b.settings().connections) {
+    ioc.emplace(1);
+  }
   ~ServerCore() {
     // Sessions still parked in the loop die with it, while the rest of this object lives.
     signals.reset();
@@ -71,6 +81,7 @@ struct ServerCore {
     ticker->async_wait([this](beast::error_code ec) {
       if (ec) return;  // cancelled: the server is stopping
       backend.broker().Tick();
+      if (++ticks % kReportEveryTicks == 0) refusals.Report("connections in the last minute");
       Tick();
     });
   }
@@ -85,21 +96,43 @@ struct ServerCore {
 
 namespace {
 
+// One open connection counted against the limits, from its accept to its close, whether it is
+// in its TLS handshake, sending a request or carrying the broker's WebSocket.
+class ConnectionSlot {
+ public:
+  ConnectionSlot(ServerCore& server, std::string address)
+      : server_(server), address_(std::move(address)) {
+    ++server_.connections;
+    ++server_.perAddress[address_];
+  }
+  ~ConnectionSlot() {
+    --server_.connections;
+    auto it = server_.perAddress.find(address_);
+    if (it != server_.perAddress.end() && --it->second <= 0) server_.perAddress.erase(it);
+  }
+  ConnectionSlot(const ConnectionSlot&) = delete;
+  ConnectionSlot& operator=(const ConnectionSlot&) = delete;
+
+ private:
+  ServerCore& server_;
+  std::string address_;
+};
+
 // One TLS connection: reads requests one after another (keep-alive) and answers each.
 class HttpSession : public std::enable_shared_from_this<HttpSession> {
  public:
-  HttpSession(tcp::socket socket, ServerCore& server)
-      : stream_(std::move(socket), server.sslContext), server_(server) {
-    ++server_.connections;
-  }
-  ~HttpSession() { --server_.connections; }
+  HttpSession(tcp::socket socket, ServerCore& server, std::shared_ptr<ConnectionSlot> slot)
+      : stream_(std::move(socket), server.sslContext), server_(server), slot_(std::move(slot)) {}
 
   void Start() {
-    beast::get_lowest_layer(stream_).expires_after(kHandshakeTimeout);
-    stream_.async_handshake(ssl::stream_base::server,
-                            [self = shared_from_this()](beast::error_code ec) {
-                              if (!ec) self->ReadHeader();
-                            });
+    beast::get_lowest_layer(stream_).expires_after(
+        std::chrono::seconds(server_.limits.handshakeSeconds));
+    stream_.async_handshake(
+        ssl::stream_base::server, [self = shared_from_this()](beast::error_code ec) {
+          if (ec == beast::error::timeout)
+            self->server_.refusals.Count("closed for not finishing the TLS handshake in time");
+          if (!ec) self->ReadHeader();
+        });
   }
 
  private:
@@ -107,14 +140,35 @@ class HttpSession : public std::enable_shared_from_this<HttpSession> {
     parser_.emplace();
     parser_->header_limit(kMaxHeaderBytes);
     parser_->body_limit(kMaxBodyBytes);
-    beast::get_lowest_layer(stream_).expires_after(kIdleTimeout);
+    // A kept-alive connection may idle until its next request starts; the first request, and
+    // any request once its first byte is in, must finish its headers in the header time.
+    if (!firstRequest_ && buffer_.size() == 0) {
+      beast::get_lowest_layer(stream_).expires_after(kIdleTimeout);
+      stream_.async_read_some(buffer_.prepare(4096),
+                              [self = shared_from_this()](beast::error_code ec, std::size_t n) {
+                                if (ec) return self->OnReadError(ec);
+                                self->buffer_.commit(n);
+                                self->ReadHeaderInTime();
+                              });
+      return;
+    }
+    ReadHeaderInTime();
+  }
+
+  void ReadHeaderInTime() {
+    firstRequest_ = false;
+    beast::get_lowest_layer(stream_).expires_after(
+        std::chrono::seconds(server_.limits.headerSeconds));
     http::async_read_header(
         stream_, buffer_, *parser_,
         [self = shared_from_this()](beast::error_code ec, std::size_t) { self->OnHeader(ec); });
   }
 
   void OnHeader(beast::error_code ec) {
+    if (ec == beast::error::timeout)
+      server_.refusals.Count("closed for not sending request headers in time");
     if (ec) return OnReadError(ec);
+    beast::get_lowest_layer(stream_).expires_after(kIdleTimeout);
     auto& req = parser_->get();
     // A client that waits for a go-ahead before sending its body gets one.
     if (EqualsNoCase(req[http::field::expect], "100-continue")) {
@@ -163,7 +217,7 @@ class HttpSession : public std::enable_shared_from_this<HttpSession> {
         return Send(r, req.version(), false);
       }
       return StartBrokerSession(std::move(stream_), std::move(req), server_.backend.broker(),
-                                server_.connections);
+                                std::move(slot_));
     }
     Request request;
     request.method = std::string(req.method_string());
@@ -212,6 +266,8 @@ class HttpSession : public std::enable_shared_from_this<HttpSession> {
 
   beast::ssl_stream<beast::tcp_stream> stream_;
   ServerCore& server_;
+  std::shared_ptr<ConnectionSlot> slot_;
+  bool firstRequest_ = true;
   beast::flat_buffer buffer_;
   std::optional<http::request_parser<http::string_body>> parser_;
   std::optional<http::response<http::empty_body>> continue_;
@@ -225,14 +281,26 @@ void ServerCore::Accept() {
     if (ec == net::error::operation_aborted) return;  // the listener was closed
     if (ec) {
       LogWarning("accept failed: " + ec.message());
-    } else if (connections >= kMaxConnections) {
-      LogWarning("too many connections; one refused");
-    } else {
+      return Accept();
+    }
+    beast::error_code addressError;
+    std::string address = socket.remote_endpoint(addressError).address().to_string();
+    // Refused sockets close at once (their destructor); the count is logged once a minute.
+    if (addressError)
+      refusals.Count("refused with no peer address");
+    else if (connections >= limits.total)
+      refusals.Count("refused over the limit of " + std::to_string(limits.total) + " connections");
+    else if (auto it = perAddress.find(address);
+             it != perAddress.end() && it->second >= limits.perAddress)
+      refusals.Count("refused over the limit of " + std::to_string(limits.perAddress) +
+                     " connections per address");
+    else {
       // Moves are small frames answered at once: Nagle's delay would hold each one back
       // until the previous one is acknowledged. The WebSocket inherits this socket.
       beast::error_code ignored;
       socket.set_option(tcp::no_delay(true), ignored);
-      std::make_shared<HttpSession>(std::move(socket), *this)->Start();
+      auto slot = std::make_shared<ConnectionSlot>(*this, address);
+      std::make_shared<HttpSession>(std::move(socket), *this, std::move(slot))->Start();
     }
     Accept();
   });

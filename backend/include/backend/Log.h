@@ -5,6 +5,8 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 namespace backend {
 
@@ -20,6 +22,19 @@ void LogError(std::string_view line);
 // old files (see AppendRolling); an empty path goes back to standard error. A line that
 // cannot be written goes to standard error with the reason.
 void SetLogFile(const std::string& path, std::int64_t maxBytes, int kept);
+
+// Counts refusals by reason and reports them together in one warning when asked (the server
+// asks once a minute), so a flood of refused connections cannot flood the log.
+class RefusalTally {
+ public:
+  void Count(std::string_view reason);
+  // Logs "<subject>: 3 <reason>, 1 <other reason>" in the order the reasons first came, when
+  // anything was counted since the last report, and starts counting afresh.
+  void Report(std::string_view subject);
+
+ private:
+  std::vector<std::pair<std::string, std::int64_t>> counts_;
+};
 
 // Replaces the sink (an empty function restores standard error); returns the previous one.
 LogSink SetLogSink(LogSink sink);
