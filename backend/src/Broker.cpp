@@ -175,7 +175,7 @@ struct Broker::Impl {
   // Sends ERROR and closes the connection; nothing more is sent to it or read from it.
   void Refuse(ConnectionId id, Connection& c, const StompFrame* request, const std::string& why,
               std::vector<std::pair<std::string, std::string>> extra = {}) {
-    LogWarning(Who(id, c) + ": " + why + "; closing");
+    LogWarning(Who(id, c) + ": " + LogSafe(why) + "; closing");
     SendError(id, c, request, why, std::move(extra));
   }
 
@@ -262,7 +262,8 @@ void Broker::Receive(ConnectionId id, std::string_view bytes) {
     try {
       impl_->Handle(id, c, frame);
     } catch (const std::exception& e) {
-      LogError(Impl::Who(id, c) + ": fault while handling " + frame.command + ": " + e.what());
+      LogError(Impl::Who(id, c) + ": fault while handling " + LogSafe(frame.command, 32) + ": " +
+               e.what());
       if (!c.closing) impl_->Refuse(id, c, &frame, "Internal server error");
     }
   }

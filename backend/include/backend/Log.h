@@ -1,6 +1,7 @@
 #pragma once
 // The back end's own log: one line per event on standard error, or into a sink a test installs.
 // One-time codes, tokens and request bodies are never passed to it.
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -17,6 +18,13 @@ using LogSink = std::function<void(LogLevel, std::string_view)>;
 void LogInfo(std::string_view line);
 void LogWarning(std::string_view line);
 void LogError(std::string_view line);
+
+// Client text (a key, a path, a header value, a reason that quotes one) as it may stand in a
+// log line: control characters, DEL and backslashes escaped ("\n", "\r", "\t", "\\",
+// "\x1b"), and cut after `maxBytes` at a character boundary with "..." after it, so no client
+// can write a line that looks like the stand-in's own. Every log line that carries client text
+// passes it through here.
+std::string LogSafe(std::string_view clientText, std::size_t maxBytes = 160);
 
 // Sends the lines to `path` in place of standard error, rolled over at `maxBytes` with `kept`
 // old files (see AppendRolling); an empty path goes back to standard error. A line that
