@@ -38,6 +38,9 @@ using tcp = net::ip::tcp;
 constexpr auto kIdleTimeout = std::chrono::seconds(60);
 constexpr auto kWriteTimeout = std::chrono::seconds(30);
 constexpr std::uint32_t kMaxHeaderBytes = 16 * 1024;
+constexpr const char* kTls12Suites =
+    "ECDHE-ECDSA-AES128-GCM-SHA256:ECDHE-ECDSA-AES256-GCM-SHA384:ECDHE-ECDSA-CHACHA20-POLY1305:"
+    "ECDHE-RSA-AES128-GCM-SHA256:ECDHE-RSA-AES256-GCM-SHA384:ECDHE-RSA-CHACHA20-POLY1305";
 // The refusal counts go to the log once a minute (the ticker runs once a second).
 constexpr int kReportEveryTicks = 60;
 
@@ -320,6 +323,11 @@ std::uint16_t Server::Listen(std::uint16_t port) {
     impl_->sslContext.set_options(ssl::context::default_workarounds | ssl::context::no_sslv2 |
                                   ssl::context::no_sslv3 | ssl::context::no_tlsv1 |
                                   ssl::context::no_tlsv1_1);
+    // TLS 1.2 offers only AEAD suites with ephemeral keys (forward secrecy), ECDSA first as the
+    // stand-in's keys are; TLS 1.3 suites are all of that kind already.
+    if (SSL_CTX_set_cipher_list(impl_->sslContext.native_handle(), kTls12Suites) != 1)
+      throw std::runtime_error("the TLS 1.2 suite list was not accepted");
+    SSL_CTX_set_options(impl_->sslContext.native_handle(), SSL_OP_CIPHER_SERVER_PREFERENCE);
     impl_->sslContext.use_certificate_chain_file(impl_->tls.serverCert);
     impl_->sslContext.use_private_key_file(impl_->tls.serverKey, ssl::context::pem);
     tcp::endpoint endpoint(net::ip::make_address("127.0.0.1"), port);
