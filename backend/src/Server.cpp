@@ -48,6 +48,46 @@ bool EqualsNoCase(beast::string_view a, beast::string_view b) {
   return beast::iequals(a, b);
 }
 
+// A body that keeps at most kMaxBodyBytes and reads past them without keeping anything, so an
+// oversized request is read to its end and then answered with 413: a client still sending its
+// body sees the answer, not a reset connection. The parser's own limit (kMaxDrainBytes) bounds
+// how much is read for nothing.
+constexpr std::uint64_t kMaxDrainBytes = 8 * 1024 * 1024;
+
+struct CappedBody {
+  struct value_type {
+    std::string text;
+    bool overflow = false;
+  };
+
+  class reader {
+   public:
+    template <bool isRequest, class Fields>
+    reader(http::header<isRequest, Fields>&, value_type& body) : body_(body) {}
+
+    void init(const boost::optional<std::uint64_t>&, beast::error_code& ec) { ec = {}; }
+
+    template <class ConstBufferSequence>
+    std::size_t put(const ConstBufferSequence& buffers, beast::error_code& ec) {
+      ec = {};
+      std::size_t size = beast::buffer_bytes(buffers);
+      if (!body_.overflow && body_.text.size() + size > kMaxBodyBytes) {
+        body_.overflow = true;
+        std::string().swap(body_.text);
+      }
+      if (!body_.overflow)
+        for (auto piece : beast::buffers_range_ref(buffers))
+          body_.text.append(static_cast<const char*>(piece.data()), piece.size());
+      return size;
+    }
+
+    void finish(beast::error_code& ec) { ec = {}; }
+
+   private:
+    value_type& body_;
+  };
+};
+
 }  // namespace
 
 // What the sessions share: the loop, the TLS context, the listener and the Backend.
@@ -142,7 +182,7 @@ class HttpSession : public std::enable_shared_from_this<HttpSession> {
   void ReadHeader() {
     parser_.emplace();
     parser_->header_limit(kMaxHeaderBytes);
-    parser_->body_limit(kMaxBodyBytes);
+    parser_->body_limit(kMaxDrainBytes);
     // A kept-alive connection may idle until its next request starts; the first request, and
     // any request once its first byte is in, must finish its headers in the header time.
     if (!firstRequest_ && buffer_.size() == 0) {
@@ -173,8 +213,14 @@ class HttpSession : public std::enable_shared_from_this<HttpSession> {
     if (ec) return OnReadError(ec);
     beast::get_lowest_layer(stream_).expires_after(kIdleTimeout);
     auto& req = parser_->get();
+    bool waits = EqualsNoCase(req[http::field::expect], "100-continue");
+    // A body announced as too large is refused at once when the client waits for a go-ahead
+    // (it then sends nothing more) or when it is too large even to read for nothing.
+    if (auto length = parser_->content_length();
+        length && *length > kMaxBodyBytes && (waits || *length > kMaxDrainBytes))
+      return Reply(413, "Request body too large", false);
     // A client that waits for a go-ahead before sending its body gets one.
-    if (EqualsNoCase(req[http::field::expect], "100-continue")) {
+    if (waits) {
       continue_.emplace(http::status::continue_, req.version());
       http::async_write(stream_, *continue_,
                         [self = shared_from_this()](beast::error_code wec, std::size_t) {
@@ -206,7 +252,9 @@ class HttpSession : public std::enable_shared_from_this<HttpSession> {
   }
 
   void Dispatch() {
-    http::request<http::string_body> req = parser_->release();
+    http::request<CappedBody> capped = parser_->release();
+    if (capped.body().overflow) return Reply(413, "Request body too large", false);
+    http::request<http::string_body> req(std::move(capped.base()), std::move(capped.body().text));
     // The STOMP broker's path: an upgrade hands this TLS stream and the request over to a
     // WebSocket session on the same thread, and this HTTP session ends here.
     std::string_view target(req.target().data(), req.target().size());
@@ -272,7 +320,7 @@ class HttpSession : public std::enable_shared_from_this<HttpSession> {
   std::shared_ptr<ConnectionSlot> slot_;
   bool firstRequest_ = true;
   beast::flat_buffer buffer_;
-  std::optional<http::request_parser<http::string_body>> parser_;
+  std::optional<http::request_parser<CappedBody>> parser_;
   std::optional<http::response<http::empty_body>> continue_;
   std::optional<http::response<http::string_body>> response_;
 };

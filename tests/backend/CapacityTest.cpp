@@ -1,5 +1,6 @@
 // The server's connection limits over real sockets: per address, for connections still in
 // their TLS handshake or still sending headers, and the time each of those may take.
+#include <cstdio>
 #include <vector>
 
 #include "BackendFixture.h"
@@ -105,6 +106,42 @@ TEST_F(CapacityTest, SlowHandshakesAndSlowHeadersAreClosed) {
   ASSERT_TRUE(quick.Write(
       "GET /quorvantis/api/health HTTP/1.1\r\nHost: localhost\r\nConnection: close\r\n\r\n"));
   EXPECT_EQ(ReplyBody(quick.ReadToEnd()), Json::parse(R"({"status":true})"));
+}
+
+TEST_F(CapacityTest, ABodyOfTwoMegabytesIsAnsweredWithAReadable413) {
+  tls_ = backend::EnsureCertificates(settings_.dataDir);
+  RunningServer server(app(), tls_);
+  struct Case {
+    const char* name;
+    std::string head;
+  };
+  const std::string body(2 * 1024 * 1024, 'x');
+  for (const Case& c : {
+           Case{"content-length",
+                "POST /quorvantis/api/auth/send-otp HTTP/1.1\r\nHost: localhost\r\n"
+                "Content-Type: application/json\r\nContent-Length: " +
+                    std::to_string(body.size()) + "\r\n\r\n"},
+           Case{"chunked",
+                "POST /quorvantis/api/auth/send-otp HTTP/1.1\r\nHost: localhost\r\n"
+                "Content-Type: application/json\r\nTransfer-Encoding: chunked\r\n\r\n"},
+       }) {
+    SCOPED_TRACE(c.name);
+    TlsProbe probe(server.port());
+    ASSERT_TRUE(probe.Handshake(tls_.caCert));
+    std::string request = c.head;
+    if (c.head.find("chunked") != std::string::npos) {
+      char size[32];
+      std::snprintf(size, sizeof size, "%zx\r\n", body.size());
+      request += size + body + "\r\n0\r\n\r\n";
+    } else {
+      request += body;
+    }
+    // The whole body goes out without a reset, and the answer is there to read after it.
+    EXPECT_TRUE(probe.Write(request));
+    std::string reply = probe.ReadToEnd();
+    EXPECT_EQ(reply.rfind("HTTP/1.1 413 ", 0), 0u) << reply.substr(0, 200);
+    EXPECT_EQ(ReplyBody(reply).value("message", ""), "Request body too large");
+  }
 }
 
 TEST_F(CapacityTest, MatchStatesSkipTheDiskFlushWhileMoneyKeepsIt) {
