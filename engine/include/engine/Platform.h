@@ -13,7 +13,10 @@ namespace engine {
 class HeadlessPlatform : public Platform {
  public:
   bool PollEvents() override { return !quit_; }
-  void Render() override { ++frames_; }
+  bool Render() override {
+    ++frames_;
+    return false;
+  }
   void Quit() { quit_ = true; }
   long framesRendered() const { return frames_; }
 
@@ -26,6 +29,22 @@ class HeadlessPlatform : public Platform {
 // 540 x 960 by default) showing the logical screen scaled to fit. Null, with `error` set, when
 // no display can be opened.
 std::shared_ptr<Platform> MakeSdlPlatform(const std::string& title, std::string* error);
+
+// Draws every frame with SDL's software renderer into pixels of its own (no display, no
+// input) and counts the frames it presents: a window's drawing, for tests and benchmarks.
+class OffscreenPlatform : public Platform {
+ public:
+  OffscreenPlatform(int width, int height);
+  ~OffscreenPlatform() override;
+  bool PollEvents() override { return true; }
+  bool Render() override;
+  long framesPresented() const { return presents_; }
+
+ private:
+  struct Impl;
+  std::unique_ptr<Impl> impl_;
+  long presents_ = 0;
+};
 
 struct AppOptions {
   std::string firstScene;         // scene loaded at start-up
