@@ -56,7 +56,8 @@ struct AppOptions {
 // scene and runs the loop until the window closes or the app quits. Returns the exit status.
 //   --headless         no window, no display needed
 //   --frames N         stop after N frames
-//   --screenshot PATH  after the frames (default 2) write the screen as PNG and stop
+//   --screenshot PATH  after the frames (default 2) write the screen as PNG and stop; drawn
+//                      off screen, so without a display it runs headless by itself
 //   --scene NAME       start with this scene instead of the first one
 //   --set KEY=VALUE    a setting for this run (Settings::Set)
 //   --fps N            frame pacing (default 60)

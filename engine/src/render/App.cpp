@@ -103,16 +103,19 @@ int RunApp(const AppOptions& options) {
   }
 
   std::shared_ptr<Platform> platform;
-  if (flags.headless) {
-    platform = std::make_shared<HeadlessPlatform>();
-  } else {
+  if (!flags.headless) {
     std::string error;
     platform = MakeSdlPlatform(options.title, &error);
     if (!platform) {
-      std::fprintf(stderr, "%s\n", error.c_str());
-      return 1;
+      // A screenshot is drawn off screen anyway: it needs no display.
+      if (flags.screenshot.empty()) {
+        std::fprintf(stderr, "%s\n", error.c_str());
+        return 1;
+      }
+      Log::Info("no display; running without a window for the screenshot");
     }
   }
+  if (!platform) platform = std::make_shared<HeadlessPlatform>();
   Engine::SetPlatform(platform);
   EventSystem::Install();
   if (!SceneManager::LoadSceneNow(scene)) {
