@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "engine/Engine.h"
+#include "engine/Render.h"
 
 namespace engine {
 
@@ -39,6 +40,8 @@ class OffscreenPlatform : public Platform {
   bool PollEvents() override { return true; }
   bool Render() override;
   long framesPresented() const { return presents_; }
+  // What the last presented frame shows.
+  std::shared_ptr<Picture> Snapshot() const;
 
  private:
   struct Impl;

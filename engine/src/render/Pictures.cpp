@@ -219,6 +219,12 @@ OffscreenPlatform::~OffscreenPlatform() {
   if (impl_->surface != nullptr) SDL_FreeSurface(impl_->surface);
 }
 
+std::shared_ptr<Picture> OffscreenPlatform::Snapshot() const {
+  if (impl_->renderer == nullptr) return nullptr;
+  SDL_RenderFlush(impl_->renderer);
+  return FromSurface(SDL_DuplicateSurface(impl_->surface), nullptr);
+}
+
 bool OffscreenPlatform::Render() {
   if (!impl_->drawer) return false;
   if (!impl_->drawer->Draw(std::max(1, Device::ScreenWidth()), std::max(1, Device::ScreenHeight())))

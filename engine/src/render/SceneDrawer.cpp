@@ -81,9 +81,20 @@ SDL_Rect Snap(const Rect& r) {
   return {x0, y0, x1 - x0, y1 - y0};
 }
 
-bool DrawnAsPlainCopy(const Image& image) {
-  return image.type == ImageType::Simple && image.cornerRadius <= 0 && image.outlineWidth <= 0 &&
-         !image.gradient;
+// The size, tint and fill of an image's pixels; false when its fill shows nothing.
+bool SpecFor(const Image& image, const SDL_Rect& dst, const Color& tint, ShapeSpec& spec) {
+  spec.width = dst.w;
+  spec.height = dst.h;
+  spec.tint = tint;
+  if (image.type == ImageType::Filled && image.fillAmount < 1.0f) {
+    if (image.fillAmount <= 0.0f) return false;
+    spec.fill = true;
+    spec.fillMethod = image.fillMethod;
+    spec.fillOrigin = image.fillOrigin;
+    spec.fillClockwise = image.fillClockwise;
+    spec.fillAmount = image.fillAmount;
+  }
+  return true;
 }
 
 }  // namespace
@@ -125,6 +136,9 @@ Vec2 Viewport::FromOutput(float x, float y) const {
 
 SceneDrawer::SceneDrawer(SDL_Renderer* renderer) : renderer_(renderer) {
   EnsureFontLibrary();
+  SDL_RendererInfo info;
+  retained_ =
+      SDL_GetRendererInfo(renderer, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
 }
 
 SceneDrawer::~SceneDrawer() {
@@ -139,87 +153,209 @@ SceneDrawer::~SceneDrawer() {
   for (auto* cache : {&lines_, &shapes_})
     for (auto& [k, t] : *cache) SDL_DestroyTexture(t.tex.texture);
   for (auto& [k, t] : scaled_) SDL_DestroyTexture(t.tex.texture);
+  for (auto& [k, p] : stretched_) SDL_FreeSurface(p.pixels);
   for (auto& [k, f] : fonts_) TTF_CloseFont(f);
 }
 
-void SceneDrawer::Describe(const std::vector<ui::Item>& items) {
-  description_.clear();
-  customMeshes_.clear();
-  Bytes out{description_};
-  out << view_.scale << view_.offsetX << view_.offsetY << view_.logicalW << view_.logicalH;
-  for (const ui::Item& item : items) {
-    const Color tint = TintOf(item);
-    if (Skipped(item, tint)) continue;
-    out << item.graphic << item.rect << tint << item.clipped;
-    if (item.clipped) out << item.clip;
-    if (const auto* i = dynamic_cast<const Image*>(item.graphic)) {
-      out << i->sprite << i->picture.get() << i->type << i->fillMethod << i->fillOrigin
-          << i->fillClockwise << i->fillAmount << i->preserveAspect << i->borderLeft
-          << i->borderBottom << i->borderRight << i->borderTop << i->borderScale << i->cornerRadius
-          << i->outlineWidth << i->gradient;
-      if (i->picture) out << i->picture->width << i->picture->height;
-      if (i->gradient) out << i->gradientTop << i->gradientBottom;
-    } else if (const auto* t = dynamic_cast<const Text*>(item.graphic)) {
-      out << t->text << t->fontSize << t->alignment << t->bold << t->wrap << t->shrinkToFit
-          << t->minFontSize << t->lineSpacing << t->showCaret;
-      if (t->showCaret) out << t->caretColor;
-    } else {
-      // A graphic drawn by code: its triangles are what it shows.
-      UiMesh& mesh = customMeshes_.emplace_back();
-      item.graphic->PopulateMesh(mesh, item.rect, tint);
-      out << mesh.vertices.size();
-      for (const UiVertex& v : mesh.vertices) out << v.position << v.color << v.uv;
-      for (int index : mesh.indices) out << index;
-    }
-  }
-}
-
-bool SceneDrawer::Draw(int width, int height) {
-  int ow = 0, oh = 0;
-  if (SDL_GetRendererOutputSize(renderer_, &ow, &oh) != 0) return false;
-  view_ = Viewport::Fit(width, height, ow, oh);
-  const std::vector<ui::Item> items = ui::CollectItems();
-  Describe(items);
-  if (Settings::Get("render.redrawEveryFrame") == "1") dirty_ = true;
-  if (!dirty_ && description_ == lastDescription_) return false;
-  dirty_ = false;
-  std::swap(description_, lastDescription_);
-
-  ++frame_;
-  SDL_RenderSetClipRect(renderer_, nullptr);
-  SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
-  SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-  SDL_RenderClear(renderer_);
-  std::size_t custom = 0;
-  for (const ui::Item& item : items) {
-    const Graphic& g = *item.graphic;
-    const Color tint = TintOf(item);
-    if (Skipped(item, tint)) continue;
-    SetClip(item.clipped, item.clip);
-    if (const auto* image = dynamic_cast<const Image*>(&g)) {
-      DrawImage(*image, item.rect, tint);
-    } else if (const auto* text = dynamic_cast<const Text*>(&g)) {
-      DrawText(*text, item.rect, tint);
-    } else if (custom < customMeshes_.size()) {
-      DrawMesh(customMeshes_[custom++], nullptr);
-    }
-  }
-  SDL_RenderSetClipRect(renderer_, nullptr);
-  Evict();
-  return true;
-}
-
-void SceneDrawer::SetClip(bool clipped, const Rect& c) {
-  if (!clipped) {
-    SDL_RenderSetClipRect(renderer_, nullptr);
-    return;
-  }
+SDL_Rect SceneDrawer::ClipRect(const Rect& c) const {
   const Rect o = view_.ToOutput(c);
   const int x0 = static_cast<int>(std::floor(o.x));
   const int y0 = static_cast<int>(std::floor(o.y));
   const int x1 = static_cast<int>(std::ceil(o.x + o.width));
   const int y1 = static_cast<int>(std::ceil(o.y + o.height));
-  const SDL_Rect r{x0, y0, std::max(1, x1 - x0), std::max(1, y1 - y0)};
+  return {x0, y0, std::max(1, x1 - x0), std::max(1, y1 - y0)};
+}
+
+TextParams SceneDrawer::ParamsFor(const Text& text) const {
+  const float s = view_.scale;
+  auto scaled = [s](int size) {
+    return std::clamp(static_cast<int>(std::lround(static_cast<float>(size) * s)), 1, kMaxFontSize);
+  };
+  TextParams params;
+  params.fontSize = scaled(std::clamp(text.fontSize, 1, kMaxFontSize));
+  params.minFontSize = std::clamp(scaled(std::max(1, text.minFontSize)), 1, params.fontSize);
+  params.wrap = text.wrap;
+  params.shrinkToFit = text.shrinkToFit;
+  params.lineSpacing =
+      std::isfinite(text.lineSpacing) && text.lineSpacing > 0 ? text.lineSpacing : 1;
+  return params;
+}
+
+void SceneDrawer::Describe(const std::vector<ui::Item>& items) {
+  description_.clear();
+  entries_.clear();
+  customMeshes_.clear();
+  Bytes out{description_};
+  const Graphic* previous = nullptr;
+  for (const ui::Item& item : items) {
+    const Color tint = TintOf(item);
+    if (Skipped(item, tint)) continue;
+    Entry e;
+    e.item = item;
+    e.begin = description_.size();
+    // The graphic below it is part of what it looks like (a reordering redraws it).
+    out << item.graphic << previous << item.rect << tint << item.clipped;
+    previous = item.graphic;
+    if (item.clipped) out << item.clip;
+    SDL_Rect bounds = Snap(view_.ToOutput(item.rect));
+    if (const auto* i = dynamic_cast<const Image*>(item.graphic)) {
+      out << i->sprite << i->picture.get() << i->type << i->fillMethod << i->fillOrigin
+          << i->fillClockwise << i->fillAmount << i->preserveAspect << i->borderLeft
+          << i->borderBottom << i->borderRight << i->borderTop << i->borderScale << i->cornerRadius
+          << i->outlineWidth << i->gradient;
+      if (i->picture) out << i->picture->width << i->picture->height << i->picture->rgba.data();
+      if (i->gradient) out << i->gradientTop << i->gradientBottom;
+    } else if (const auto* t = dynamic_cast<const Text*>(item.graphic)) {
+      out << t->text << t->fontSize << t->alignment << t->bold << t->wrap << t->shrinkToFit
+          << t->minFontSize << t->lineSpacing << t->showCaret;
+      if (t->showCaret) out << t->caretColor;
+      // Text that does not fit is drawn past its box: it may touch anything.
+      const Rect box = view_.ToOutput(item.rect);
+      const TextParams params = ParamsFor(*t);
+      if (Font(t->bold, params.fontSize) != nullptr &&
+          !Layout(*t, utf8::ForDisplay(t->text), params, box.width, box.height).fits)
+        e.everywhere = true;
+    } else {
+      // A graphic drawn by code: its triangles are what it shows.
+      UiMesh& mesh = customMeshes_.emplace_back();
+      item.graphic->PopulateMesh(mesh, item.rect, tint);
+      e.mesh = customMeshes_.size() - 1;
+      out << mesh.vertices.size();
+      float x0 = 1e9f, y0 = 1e9f, x1 = -1e9f, y1 = -1e9f;
+      for (const UiVertex& v : mesh.vertices) {
+        out << v.position << v.color << v.uv;
+        const Vec2 p = view_.ToOutput(v.position);
+        x0 = std::min(x0, p.x);
+        y0 = std::min(y0, p.y);
+        x1 = std::max(x1, p.x);
+        y1 = std::max(y1, p.y);
+      }
+      for (int index : mesh.indices) out << index;
+      bounds = mesh.vertices.empty() ? SDL_Rect{0, 0, 0, 0} : Snap({x0, y0, x1 - x0, y1 - y0});
+    }
+    // Soft edges and glyphs reach a little past the rectangle.
+    bounds = {bounds.x - 3, bounds.y - 3, bounds.w + 6, bounds.h + 6};
+    if (item.clipped) {
+      const SDL_Rect c = ClipRect(item.clip);
+      SDL_Rect both{};
+      bounds = SDL_IntersectRect(&bounds, &c, &both) ? both : SDL_Rect{0, 0, 0, 0};
+    }
+    e.bounds = bounds;
+    e.end = description_.size();
+    entries_.push_back(e);
+  }
+}
+
+// The output areas whose pixels differ from the last drawn frame: the old and new places of
+// every item that changed, appeared or went.
+bool SceneDrawer::ChangedAreas(int outputW, int outputH, std::vector<SDL_Rect>& areas) const {
+  areas.clear();
+  const SDL_Rect screen{0, 0, outputW, outputH};
+  auto add = [&](const Entry& e) {
+    const SDL_Rect r = e.everywhere ? screen : e.bounds;
+    SDL_Rect on{};
+    if (SDL_IntersectRect(&r, &screen, &on)) areas.push_back(on);
+  };
+  std::unordered_map<const Graphic*, std::size_t> before;
+  for (std::size_t i = 0; i < lastEntries_.size(); ++i) before[lastEntries_[i].item.graphic] = i;
+  std::vector<bool> seen(lastEntries_.size(), false);
+  for (const Entry& e : entries_) {
+    auto it = before.find(e.item.graphic);
+    if (it == before.end()) {
+      add(e);
+      continue;
+    }
+    const Entry& old = lastEntries_[it->second];
+    seen[it->second] = true;
+    const std::string_view now(description_.data() + e.begin, e.end - e.begin);
+    const std::string_view then(lastDescription_.data() + old.begin, old.end - old.begin);
+    if (now != then || old.bounds.x != e.bounds.x || old.bounds.y != e.bounds.y ||
+        old.bounds.w != e.bounds.w || old.bounds.h != e.bounds.h) {
+      add(e);
+      add(old);
+    }
+  }
+  for (std::size_t i = 0; i < lastEntries_.size(); ++i)
+    if (!seen[i]) add(lastEntries_[i]);
+  if (areas.empty()) return false;
+  // A few areas: overlapping ones join, and many become their common bounding box.
+  for (bool joined = true; joined;) {
+    joined = false;
+    for (std::size_t i = 0; i < areas.size() && !joined; ++i) {
+      for (std::size_t j = i + 1; j < areas.size() && !joined; ++j) {
+        if (SDL_HasIntersection(&areas[i], &areas[j]) || areas.size() > 8) {
+          SDL_UnionRect(&areas[i], &areas[j], &areas[i]);
+          areas.erase(areas.begin() + static_cast<std::ptrdiff_t>(j));
+          joined = true;
+        }
+      }
+    }
+  }
+  return true;
+}
+
+bool SceneDrawer::Draw(int width, int height) {
+  int ow = 0, oh = 0;
+  if (SDL_GetRendererOutputSize(renderer_, &ow, &oh) != 0) return false;
+  const Viewport view = Viewport::Fit(width, height, ow, oh);
+  if (view.scale != view_.scale || view.offsetX != view_.offsetX || view.offsetY != view_.offsetY ||
+      view.logicalH != view_.logicalH)
+    dirty_ = true;
+  view_ = view;
+  const std::vector<ui::Item> items = ui::CollectItems();
+  Describe(items);
+  if (Settings::Get("render.redrawEveryFrame") == "1") dirty_ = true;
+  const bool changed = ChangedAreas(ow, oh, areas_);
+  if (!dirty_ && !changed) return false;
+
+  ++frame_;
+  long area = 0;
+  for (const SDL_Rect& r : areas_) area += static_cast<long>(r.w) * r.h;
+  // Only the software renderer keeps the last frame's pixels to draw over.
+  const bool whole = dirty_ || !retained_ || area * 2 > static_cast<long>(ow) * oh;
+  if (whole) areas_.assign(1, SDL_Rect{0, 0, ow, oh});
+  dirty_ = false;
+  SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+  for (const SDL_Rect& region : areas_) {
+    region_ = &region;
+    SDL_RenderSetClipRect(renderer_, &region);
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+    SDL_RenderFillRect(renderer_, &region);
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+    for (const Entry& e : entries_) {
+      if (!e.everywhere && !SDL_HasIntersection(&e.bounds, &region)) continue;
+      const Color tint = TintOf(e.item);
+      SetClip(e.item.clipped, e.item.clip);
+      if (const auto* image = dynamic_cast<const Image*>(e.item.graphic)) {
+        DrawImage(*image, e.item.rect, tint);
+      } else if (const auto* text = dynamic_cast<const Text*>(e.item.graphic)) {
+        DrawText(*text, e.item.rect, tint);
+      } else if (e.mesh < customMeshes_.size()) {
+        DrawMesh(customMeshes_[e.mesh], nullptr);
+      }
+    }
+  }
+  region_ = nullptr;
+  if (whole) areas_.clear();
+  SDL_RenderSetClipRect(renderer_, nullptr);
+  std::swap(description_, lastDescription_);
+  std::swap(entries_, lastEntries_);
+  Evict();
+  return true;
+}
+
+void SceneDrawer::SetClip(bool clipped, const Rect& c) {
+  SDL_Rect r = region_ != nullptr ? *region_ : SDL_Rect{0, 0, 1 << 20, 1 << 20};
+  if (clipped) {
+    const SDL_Rect own = ClipRect(c);
+    SDL_Rect both{};
+    r = SDL_IntersectRect(&r, &own, &both) ? both : SDL_Rect{0, 0, 0, 0};
+  }
+  if (region_ == nullptr && !clipped) {
+    SDL_RenderSetClipRect(renderer_, nullptr);
+    return;
+  }
   SDL_RenderSetClipRect(renderer_, &r);
 }
 
@@ -245,6 +381,28 @@ void SceneDrawer::DrawMesh(const UiMesh& mesh, SDL_Texture* texture) {
                      static_cast<int>(mesh.indices.size()));
 }
 
+void SceneDrawer::CopyCached(const std::string& key, const SDL_Rect& dst,
+                             const std::function<ShapePixels()>& make, bool transient) {
+  auto it = shapes_.find(key);
+  if (it == shapes_.end()) {
+    const ShapePixels px = make();
+    if (px.argb.size() != static_cast<std::size_t>(dst.w) * static_cast<std::size_t>(dst.h)) return;
+    SDL_Texture* t = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888,
+                                       SDL_TEXTUREACCESS_STATIC, dst.w, dst.h);
+    if (t == nullptr) return;
+    SDL_UpdateTexture(t, nullptr, px.argb.data(), dst.w * 4);
+    // A fully opaque shape needs no blending: a plain copy is cheapest.
+    SDL_SetTextureBlendMode(t, px.opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+    CachedTex entry;
+    entry.tex = {t, dst.w, dst.h, nullptr};
+    entry.life = transient ? kFillLife : kTextureLife;
+    entry.opaque = px.opaque;
+    it = shapes_.emplace(key, entry).first;
+  }
+  it->second.lastUsed = frame_;
+  SDL_RenderCopy(renderer_, it->second.tex.texture, nullptr, &dst);
+}
+
 void SceneDrawer::DrawImage(const Image& image, const Rect& rectIn, const Color& tint) {
   const Tex* tex = nullptr;
   if (image.picture) {
@@ -257,18 +415,38 @@ void SceneDrawer::DrawImage(const Image& image, const Rect& rectIn, const Color&
     return;
   }
   const void* owner = image.picture ? static_cast<const void*>(image.picture.get()) : tex;
-  if (DrawnAsPlainCopy(image)) {
+  const bool plain = image.cornerRadius <= 0 && image.outlineWidth <= 0 && !image.gradient &&
+                     image.type != ImageType::Sliced;
+  if (plain && tex->pixels != nullptr) {
+    // Resampled to its shown size, tinted and cut by its fill once, then copied as it is.
     Rect r = rectIn;
     if (image.preserveAspect && tex->w > 0 && tex->h > 0)
       r = ui::FitAspect(r, static_cast<float>(tex->w) / static_cast<float>(tex->h));
     const SDL_Rect dst = Snap(view_.ToOutput(r));
-    if (dst.w <= 0 || dst.h <= 0) return;
-    const Tex* shown = tex;
-    if (dst.w != tex->w || dst.h != tex->h)
-      if (const Tex* scaled = Resampled(owner, *tex, dst.w, dst.h)) shown = scaled;
-    SDL_SetTextureColorMod(shown->texture, Byte(tint.r), Byte(tint.g), Byte(tint.b));
-    SDL_SetTextureAlphaMod(shown->texture, Byte(tint.a));
-    SDL_RenderCopy(renderer_, shown->texture, nullptr, &dst);
+    if (dst.w <= 0 || dst.h <= 0 || dst.w > kMaxSide || dst.h > kMaxSide) return;
+    ShapeSpec spec;
+    if (!SpecFor(image, dst, tint, spec)) return;
+    std::string key = "sprite";
+    Bytes{key} << owner << tex->texture;
+    key += spec.Key();
+    const SDL_Surface* source = tex->pixels;
+    CopyCached(
+        key, dst,
+        [&spec, source] {
+          ShapePixels px;
+          SDL_Surface* out = SDL_CreateRGBSurfaceWithFormat(0, spec.width, spec.height, 32,
+                                                            SDL_PIXELFORMAT_RGBA32);
+          if (out == nullptr) return px;
+          if (SDL_SoftStretchLinear(const_cast<SDL_Surface*>(source), nullptr, out, nullptr) == 0 &&
+              out->pitch == spec.width * 4) {
+            ShapeSpec withPixels = spec;
+            withPixels.source = static_cast<const std::uint8_t*>(out->pixels);
+            px = RasteriseShape(withPixels);
+          }
+          SDL_FreeSurface(out);
+          return px;
+        },
+        spec.fill);
     return;
   }
   mesh_.Clear();
@@ -281,8 +459,6 @@ void SceneDrawer::DrawImage(const Image& image, const Rect& rectIn, const Color&
     const int h = std::clamp(static_cast<int>(std::lround(o.height)), 1, kMaxSide);
     if (const Tex* scaled = Resampled(owner, *tex, w, h)) drawWith = scaled->texture;
   }
-  SDL_SetTextureColorMod(drawWith, 255, 255, 255);
-  SDL_SetTextureAlphaMod(drawWith, 255);
   DrawMesh(mesh_, drawWith);
 }
 
@@ -290,22 +466,12 @@ void SceneDrawer::DrawShape(const Image& image, const Rect& rect, const Color& t
   const SDL_Rect dst = Snap(view_.ToOutput(rect));
   if (dst.w <= 0 || dst.h <= 0 || dst.w > kMaxSide || dst.h > kMaxSide) return;
   ShapeSpec spec;
-  spec.width = dst.w;
-  spec.height = dst.h;
+  if (!SpecFor(image, dst, tint, spec)) return;
   const float s = view_.scale;
   spec.radius =
       std::clamp(image.cornerRadius * s, 0.0f, static_cast<float>(std::min(dst.w, dst.h)) / 2);
   if (image.outlineWidth > 0 && image.outlineWidth < std::min(rect.width, rect.height) / 2)
     spec.outline = std::max(1.0f, image.outlineWidth * s);
-  const bool filled = image.type == ImageType::Filled && image.fillAmount < 1.0f;
-  if (filled) {
-    if (image.fillAmount <= 0.0f) return;
-    spec.fill = true;
-    spec.fillMethod = image.fillMethod;
-    spec.fillOrigin = image.fillOrigin;
-    spec.fillClockwise = image.fillClockwise;
-    spec.fillAmount = image.fillAmount;
-  }
   if (image.gradient) {
     spec.gradient = true;
     spec.top = image.gradientTop;
@@ -315,28 +481,8 @@ void SceneDrawer::DrawShape(const Image& image, const Rect& rect, const Color& t
     FillRect(view_.ToOutput(rect), tint);
     return;
   }
-  const std::string key = spec.Key();
-  auto it = shapes_.find(key);
-  if (it == shapes_.end()) {
-    ShapePixels px = RasteriseShape(spec);
-    SDL_Texture* t = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888,
-                                       SDL_TEXTUREACCESS_STATIC, spec.width, spec.height);
-    if (t == nullptr) return;
-    SDL_UpdateTexture(t, nullptr, px.argb.data(), spec.width * 4);
-    CachedTex entry;
-    entry.tex = {t, spec.width, spec.height, nullptr};
-    entry.life = spec.fill ? kFillLife : kTextureLife;
-    entry.opaque = px.opaque;
-    it = shapes_.emplace(key, entry).first;
-  }
-  CachedTex& c = it->second;
-  c.lastUsed = frame_;
-  // A fully opaque shape shown at full strength needs no blending: a plain copy is cheapest.
-  const bool opaque = c.opaque && tint.a >= 0.999f;
-  SDL_SetTextureBlendMode(c.tex.texture, opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
-  SDL_SetTextureColorMod(c.tex.texture, Byte(tint.r), Byte(tint.g), Byte(tint.b));
-  SDL_SetTextureAlphaMod(c.tex.texture, Byte(tint.a));
-  SDL_RenderCopy(renderer_, c.tex.texture, nullptr, &dst);
+  CopyCached(
+      spec.Key(), dst, [&spec] { return RasteriseShape(spec); }, spec.fill);
 }
 
 const LaidOutText& SceneDrawer::Layout(const Text& text, const std::string& shown,
@@ -372,16 +518,7 @@ const LaidOutText& SceneDrawer::Layout(const Text& text, const std::string& show
 void SceneDrawer::DrawText(const Text& text, const Rect& rect, const Color& tint) {
   const std::string shown = utf8::ForDisplay(text.text);
   const float s = view_.scale;
-  auto scaled = [s](int size) {
-    return std::clamp(static_cast<int>(std::lround(static_cast<float>(size) * s)), 1, kMaxFontSize);
-  };
-  TextParams params;
-  params.fontSize = scaled(std::clamp(text.fontSize, 1, kMaxFontSize));
-  params.minFontSize = std::clamp(scaled(std::max(1, text.minFontSize)), 1, params.fontSize);
-  params.wrap = text.wrap;
-  params.shrinkToFit = text.shrinkToFit;
-  params.lineSpacing =
-      std::isfinite(text.lineSpacing) && text.lineSpacing > 0 ? text.lineSpacing : 1;
+  const TextParams params = ParamsFor(text);
   if (Font(text.bold, params.fontSize) == nullptr) return;
   const Rect box = view_.ToOutput(rect);
   const LaidOutText& laid = Layout(text, shown, params, box.width, box.height);
@@ -391,12 +528,8 @@ void SceneDrawer::DrawText(const Text& text, const Rect& rect, const Color& tint
   const float top = row == 0   ? box.y
                     : row == 1 ? box.y + box.height / 2 - laid.height / 2
                                : box.y + box.height - laid.height;
-  // With nothing typed yet the caret stands where the first character will appear.
   float caretX = col == 0 ? box.x : col == 1 ? box.x + box.width / 2 : box.x + box.width;
-  float caretTop = laid.lines.empty() ? (row == 0   ? box.y
-                                         : row == 1 ? box.y + box.height / 2 - laid.lineHeight / 2
-                                                    : box.y + box.height - laid.lineHeight)
-                                      : top;
+  float caretTop = top;
   for (std::size_t i = 0; i < laid.lines.size(); ++i) {
     const float w = laid.widths[i];
     const float x = col == 0   ? box.x
@@ -406,10 +539,8 @@ void SceneDrawer::DrawText(const Text& text, const Rect& rect, const Color& tint
     caretX = x + w;
     caretTop = lineTop;
     if (laid.lines[i].empty() || tint.a <= 0.002f) continue;
-    const Tex* t = LineTexture(laid.lines[i], laid.fontSize, text.bold);
+    const Tex* t = LineTexture(laid.lines[i], laid.fontSize, text.bold, tint);
     if (t == nullptr) continue;
-    SDL_SetTextureColorMod(t->texture, Byte(tint.r), Byte(tint.g), Byte(tint.b));
-    SDL_SetTextureAlphaMod(t->texture, Byte(tint.a));
     const SDL_Rect dst{static_cast<int>(std::lround(x)), static_cast<int>(std::lround(lineTop)),
                        t->w, t->h};
     SDL_RenderCopy(renderer_, t->texture, nullptr, &dst);
@@ -439,19 +570,32 @@ TTF_Font* SceneDrawer::Font(bool bold, int size) {
   return f;
 }
 
-const SceneDrawer::Tex* SceneDrawer::LineTexture(const std::string& line, int size, bool bold) {
+const SceneDrawer::Tex* SceneDrawer::LineTexture(const std::string& line, int size, bool bold,
+                                                 const Color& tint) {
+  // The colour is part of the line's pixels: copying a tinted texture costs far more.
+  const SDL_Color colour{Byte(tint.r), Byte(tint.g), Byte(tint.b), Byte(tint.a)};
   std::string key = line;
-  key += '\x1f';
-  key += std::to_string(size);
-  key += bold ? 'b' : 'r';
+  Bytes{key} << size << bold << colour;
   if (auto it = lines_.find(key); it != lines_.end()) {
     it->second.lastUsed = frame_;
     return &it->second.tex;
   }
   TTF_Font* f = Font(bold, size);
   if (f == nullptr) return nullptr;
-  SDL_Surface* s = TTF_RenderUTF8_Blended(f, line.c_str(), SDL_Color{255, 255, 255, 255});
+  SDL_Surface* s =
+      TTF_RenderUTF8_Blended(f, line.c_str(), SDL_Color{colour.r, colour.g, colour.b, 255});
   if (s == nullptr) return nullptr;
+  if (colour.a < 255 && s->format->format == SDL_PIXELFORMAT_ARGB8888 && SDL_LockSurface(s) == 0) {
+    for (int y = 0; y < s->h; ++y) {
+      auto* row = reinterpret_cast<std::uint32_t*>(static_cast<std::uint8_t*>(s->pixels) +
+                                                   static_cast<std::ptrdiff_t>(y) * s->pitch);
+      for (int x = 0; x < s->w; ++x) {
+        const std::uint32_t a = ((row[x] >> 24) * colour.a + 127) / 255;
+        row[x] = (row[x] & 0x00FFFFFFu) | (a << 24);
+      }
+    }
+    SDL_UnlockSurface(s);
+  }
   SDL_Texture* t = SDL_CreateTextureFromSurface(renderer_, s);
   const int w = s->w, h = s->h;
   SDL_FreeSurface(s);
@@ -542,7 +686,34 @@ const SceneDrawer::Tex* SceneDrawer::Resampled(const void* owner, const Tex& sou
   return &entry.tex;
 }
 
+const SDL_Surface* SceneDrawer::Stretched(const void* owner, const Tex& source, int w, int h) {
+  if (source.pixels == nullptr) return nullptr;
+  const auto key = std::make_tuple(owner, w, h);
+  if (auto it = stretched_.find(key); it != stretched_.end()) {
+    it->second.lastUsed = frame_;
+    return it->second.pixels;
+  }
+  SDL_Surface* out = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32);
+  if (out == nullptr) return nullptr;
+  if (out->pitch != w * 4 || SDL_SoftStretchLinear(source.pixels, nullptr, out, nullptr) != 0) {
+    SDL_FreeSurface(out);
+    return nullptr;
+  }
+  auto& entry = stretched_[key];
+  entry.pixels = out;
+  entry.lastUsed = frame_;
+  return out;
+}
+
 void SceneDrawer::DropResampled(const void* owner) {
+  for (auto it = stretched_.begin(); it != stretched_.end();) {
+    if (std::get<0>(it->first) == owner) {
+      SDL_FreeSurface(it->second.pixels);
+      it = stretched_.erase(it);
+    } else {
+      ++it;
+    }
+  }
   for (auto it = scaled_.begin(); it != scaled_.end();) {
     if (std::get<0>(it->first) == owner) {
       SDL_DestroyTexture(it->second.tex.texture);
@@ -571,6 +742,14 @@ void SceneDrawer::Evict() {
       } else {
         ++it;
       }
+    }
+  }
+  for (auto it = stretched_.begin(); it != stretched_.end();) {
+    if (frame_ - it->second.lastUsed > kTextureLife) {
+      SDL_FreeSurface(it->second.pixels);
+      it = stretched_.erase(it);
+    } else {
+      ++it;
     }
   }
   std::erase_if(layouts_,

@@ -11,6 +11,7 @@
 #include <SDL.h>
 #include <SDL_ttf.h>
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -20,6 +21,7 @@
 
 #include "engine/Render.h"
 #include "engine/UI.h"
+#include "render/Shapes.h"
 #include "render/TextLayout.h"
 #include "ui/UiInternal.h"
 
@@ -53,8 +55,11 @@ class SceneDrawer {
   // since the last drawn frame (or Invalidate was called). True when it drew: only then is
   // there a new frame to present.
   bool Draw(int width, int height);
-  // The next Draw draws even if nothing changed (the window lost its contents).
+  // The next Draw draws everything even if nothing changed (the window lost its contents).
   void Invalidate() { dirty_ = true; }
+  // After a Draw that drew: the output areas it drew over when it drew only the parts that
+  // changed (the software renderer keeps the rest); empty when it drew everything.
+  const std::vector<SDL_Rect>& drawnAreas() const { return areas_; }
 
  private:
   struct Tex {
@@ -67,6 +72,10 @@ class SceneDrawer {
     long lastUsed = 0;
     long life = 0;  // drawn frames it survives unused
     bool opaque = false;
+  };
+  struct StretchedPixels {
+    SDL_Surface* pixels = nullptr;
+    long lastUsed = 0;
   };
   struct PictureTex {
     std::weak_ptr<const Picture> source;
@@ -84,8 +93,23 @@ class SceneDrawer {
     long lastUsed = 0;
   };
 
-  // What a frame would show, as bytes: equal bytes, equal picture.
+  // One drawn graphic: its bytes in the description and the output pixels it may touch.
+  struct Entry {
+    ui::Item item;
+    std::size_t begin = 0, end = 0;
+    SDL_Rect bounds{0, 0, 0, 0};
+    bool everywhere = false;  // text drawn past its box
+    std::size_t mesh = static_cast<std::size_t>(-1);
+  };
+
+  // What a frame would show, as bytes per graphic: equal bytes, equal pixels.
   void Describe(const std::vector<ui::Item>& items);
+  bool ChangedAreas(int outputW, int outputH, std::vector<SDL_Rect>& areas) const;
+  SDL_Rect ClipRect(const Rect& clip) const;
+  TextParams ParamsFor(const Text& text) const;
+  // Copies the texture cached under `key` (made by `make` at dst's size when missing).
+  void CopyCached(const std::string& key, const SDL_Rect& dst,
+                  const std::function<ShapePixels()>& make, bool transient);
   void DrawImage(const Image& image, const Rect& rect, const Color& tint);
   void DrawShape(const Image& image, const Rect& rect, const Color& tint);
   void DrawText(const Text& text, const Rect& rect, const Color& tint);
@@ -94,11 +118,13 @@ class SceneDrawer {
   void SetClip(bool clipped, const Rect& clip);
   const Tex* SpriteTexture(const std::string& sprite);
   const Tex* PictureTexture(const std::shared_ptr<const Picture>& picture);
-  const Tex* LineTexture(const std::string& line, int size, bool bold);
+  const Tex* LineTexture(const std::string& line, int size, bool bold, const Color& tint);
   const LaidOutText& Layout(const Text& text, const std::string& shown, const TextParams& params,
                             float boxW, float boxH);
   // A copy of a sprite or picture resampled smoothly to the size it is drawn at.
   const Tex* Resampled(const void* owner, const Tex& source, int w, int h);
+  // The same resampling kept as pixels, to cut and tint in software.
+  const SDL_Surface* Stretched(const void* owner, const Tex& source, int w, int h);
   void DropResampled(const void* owner);
   TTF_Font* Font(bool bold, int size);
   void Evict();
@@ -107,7 +133,11 @@ class SceneDrawer {
   Viewport view_;
   long frame_ = 0;
   bool dirty_ = true;
+  bool retained_ = false;  // the renderer keeps its pixels between frames (software)
   std::string description_, lastDescription_;
+  std::vector<Entry> entries_, lastEntries_;
+  std::vector<SDL_Rect> areas_;
+  const SDL_Rect* region_ = nullptr;  // the area being drawn
   std::vector<UiMesh> customMeshes_;  // meshes of graphics drawn by code, built once a frame
   std::unordered_map<std::string, Tex> sprites_;
   std::unordered_map<const Picture*, PictureTex> pictures_;
@@ -115,6 +145,7 @@ class SceneDrawer {
   std::unordered_map<std::string, CachedTex> shapes_;
   std::unordered_map<std::string, CachedLayout> layouts_;
   std::map<std::tuple<const void*, int, int>, CachedTex> scaled_;
+  std::map<std::tuple<const void*, int, int>, StretchedPixels> stretched_;
   std::map<FontKey, TTF_Font*> fonts_;
   UiMesh mesh_;
 };

@@ -120,6 +120,9 @@ class SdlPlatform final : public Platform {
       return false;
     }
     SyncSize();
+    SDL_RendererInfo info;
+    software_ =
+        SDL_GetRendererInfo(renderer_, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
     drawer_ = std::make_unique<render::SceneDrawer>(renderer_);
     SDL_StartTextInput();
     if (auto* d = dynamic_cast<DesktopDevice*>(&Device::Backend())) {
@@ -210,6 +213,13 @@ class SdlPlatform final : public Platform {
   bool Render() override {
     SyncSize();
     if (!drawer_->Draw(logicalW_, logicalH_)) return false;
+    const auto& areas = drawer_->drawnAreas();
+    if (!areas.empty() && software_) {
+      // Only the changed parts go to the window; the rest of it still shows the last frame.
+      SDL_RenderFlush(renderer_);
+      if (SDL_UpdateWindowSurfaceRects(window_, areas.data(), static_cast<int>(areas.size())) == 0)
+        return true;
+    }
     SDL_RenderPresent(renderer_);
     return true;
   }
@@ -269,6 +279,7 @@ class SdlPlatform final : public Platform {
   std::optional<SDL_FingerID> finger_;
   bool quit_ = false;
   bool subsystemUp_ = false;
+  bool software_ = false;
 };
 
 }  // namespace

@@ -21,6 +21,10 @@ float Cover(float d) {
   return std::clamp(0.5f - d, 0.0f, 1.0f);
 }
 
+float Cross(float ax, float ay, float bx, float by) {
+  return ax * by - ay * bx;
+}
+
 float DistanceToRay(float px, float py, float dx, float dy) {
   const float along = px * dx + py * dy;
   if (along <= 0) return std::sqrt(px * px + py * py);
@@ -37,6 +41,7 @@ std::string ShapeSpec::Key() const {
   put(radius);
   put(outline);
   put(gradient);
+  for (float c : {tint.r, tint.g, tint.b, tint.a}) put(c);
   if (gradient) {
     for (float c : {top.r, top.g, top.b, top.a, bottom.r, bottom.g, bottom.b, bottom.a}) put(c);
   }
@@ -79,11 +84,14 @@ ShapePixels RasteriseShape(const ShapeSpec& s) {
       c = {s.bottom.r + (s.top.r - s.bottom.r) * t, s.bottom.g + (s.top.g - s.bottom.g) * t,
            s.bottom.b + (s.top.b - s.bottom.b) * t, s.bottom.a + (s.top.a - s.bottom.a) * t};
     }
+    c = {c.r * s.tint.r, c.g * s.tint.g, c.b * s.tint.b, c.a * s.tint.a};
     const auto rgb =
         (static_cast<std::uint32_t>(std::lround(std::clamp(c.r, 0.0f, 1.0f) * 255)) << 16) |
         (static_cast<std::uint32_t>(std::lround(std::clamp(c.g, 0.0f, 1.0f) * 255)) << 8) |
         static_cast<std::uint32_t>(std::lround(std::clamp(c.b, 0.0f, 1.0f) * 255));
     std::uint32_t* row = out.argb.data() + static_cast<std::ptrdiff_t>(y) * w;
+    const std::uint8_t* src =
+        s.source != nullptr ? s.source + static_cast<std::ptrdiff_t>(y) * w * 4 : nullptr;
     for (int x = 0; x < w; ++x) {
       const float px = (static_cast<float>(x) + 0.5f) - hx;
       float cover = r > 0 ? Cover(RoundedDistance(px, py, hx, hy, r)) : 1.0f;
@@ -109,9 +117,11 @@ ShapePixels RasteriseShape(const ShapeSpec& s) {
             break;
           }
           case FillMethod::Radial360: {
-            float deg = std::atan2(py, px) / toRad - from;
-            deg = std::fmod(std::fmod(deg, 360.0f) + 360.0f, 360.0f);
-            const bool inside = deg <= sweep;
+            // Inside the wedge from ray 0 counter-clockwise to ray 1: within both half-planes
+            // of a wedge up to half a turn, outside the opposite wedge of a larger one.
+            const bool after0 = Cross(d0x, d0y, px, py) >= 0;
+            const bool before1 = Cross(px, py, d1x, d1y) >= 0;
+            const bool inside = sweep <= 180.0f ? after0 && before1 : after0 || before1;
             const float edge =
                 std::min(DistanceToRay(px, py, d0x, d0y), DistanceToRay(px, py, d1x, d1y));
             cover *=
@@ -119,6 +129,18 @@ ShapePixels RasteriseShape(const ShapeSpec& s) {
             break;
           }
         }
+      }
+      if (src != nullptr) {
+        const std::uint8_t* p = src + static_cast<std::ptrdiff_t>(x) * 4;
+        auto channel = [](std::uint8_t v, float k) {
+          return static_cast<std::uint32_t>(static_cast<float>(v) * std::clamp(k, 0.0f, 1.0f) +
+                                            0.5f);
+        };
+        const std::uint32_t alpha = channel(p[3], c.a * cover);
+        if (alpha != 255) opaque = false;
+        row[x] = (alpha << 24) | (channel(p[0], c.r) << 16) | (channel(p[1], c.g) << 8) |
+                 channel(p[2], c.b);
+        continue;
       }
       const auto alpha =
           static_cast<std::uint32_t>(std::lround(std::clamp(c.a, 0.0f, 1.0f) * cover * 255.0f));

@@ -15,8 +15,12 @@ struct ShapeSpec {
   int width = 0, height = 0;  // pixels
   float radius = 0;           // corner radius in pixels
   float outline = 0;          // > 0: only a ring of this width
-  bool gradient = false;      // top to bottom; otherwise white (tinted when drawn)
+  bool gradient = false;      // top to bottom; otherwise white
   Color top, bottom;
+  Color tint{1, 1, 1, 1};  // multiplies every pixel
+  // A picture of width x height RGBA pixels (rows from the top, straight alpha) to cut and
+  // tint in place of the plain colour; not part of the key (the caller's key names it).
+  const std::uint8_t* source = nullptr;
   bool fill = false;  // cut by a fill
   FillMethod fillMethod = FillMethod::Radial360;
   int fillOrigin = 0;
