@@ -159,6 +159,17 @@ TEST_F(SceneUiTest, RunAppWithoutADisplayExplainsAndFails) {
   AppOptions o;
   o.firstScene = "Sample";
   EXPECT_EQ(RunApp(o), 1);
+
+  // A screenshot is drawn off screen: it needs neither a display nor --headless.
+  const auto path = std::filesystem::temp_directory_path() /
+                    ("qv-nodisplay-" + std::to_string(::getpid()) + ".png");
+  std::filesystem::remove(path);
+  o.args = {"--frames", "2", "--fps", "1000", "--screenshot", path.string()};
+  EXPECT_EQ(RunApp(o), 0);
+  auto pic = LoadPicture(path.string());
+  ASSERT_TRUE(pic);
+  EXPECT_EQ(pic->height, 1920);
+  std::filesystem::remove(path);
 }
 
 }  // namespace
