@@ -464,17 +464,18 @@ TEST_F(WebSocketTest, AnUnansweredConnectTimesOut) {
   options.neverAnswer = true;
   WssTestServer server(options);
   ASSERT_TRUE(server.ok()) << server.error();
-  Settings::Set("websocket.timeoutSeconds", "0.2");
+  // Long enough for the connection to reach the server on a busy machine before it ends, so
+  // the time-out is the server's silence and not a slow connect.
+  Settings::Set("websocket.timeoutSeconds", "1");
   Recorder rec;
   WebSocket socket;
   rec.Attach(socket);
   ASSERT_TRUE(socket.Connect(server.Url()));
+  EXPECT_TRUE(RunUntil([&] { return server.Connections() == 1u; }));
   ASSERT_TRUE(RunUntil([&] { return rec.endings() > 0; }));
   ASSERT_EQ(rec.errors.size(), 1u);
   EXPECT_EQ(rec.errors[0], "connection timed out");
   EXPECT_EQ(socket.state(), WebSocketState::Closed);
-  // The server's thread may take its accept after the client has already given up.
-  EXPECT_TRUE(RunUntil([&] { return server.Connections() == 1u; }));
 }
 
 TEST_F(WebSocketTest, PlainWebSocketNeedsTheSetting) {
