@@ -204,7 +204,7 @@ TEST_F(ChannelLatency, MoveRoundTripNextToARawEcho) {
 
 int main(int argc, char** argv) {
   ::testing::InitGoogleTest(&argc, argv);
-  if (argc > 1) g_moves = std::max(1, std::atoi(argv[1]));
+  if (argc > 1) g_moves = std::max(1, static_cast<int>(std::strtol(argv[1], nullptr, 10)));
   engine::ScopedRecordingLog quiet;  // the client's log lines stay out of the figures
   return RUN_ALL_TESTS();
 }
