@@ -15,6 +15,7 @@ packages=(
   libsqlite3-dev
   libsecret-1-dev
   sox
+  xvfb xauth
   curl ca-certificates
 )
 

@@ -365,9 +365,21 @@ void Broker::Impl::OnSend(ConnectionId id, Connection& c, const StompFrame& f) {
     return Refuse(id, c, &f, "Not a player of session " + std::to_string(*session));
 
   std::int64_t gameId = 0;
+  std::string status;
   {
-    Statement q(db, "SELECT game_id FROM game_sessions WHERE id = ?1");
-    if (q.Bind(1, *session).Step()) gameId = q.Int(0);
+    Statement q(db, "SELECT game_id, status FROM game_sessions WHERE id = ?1");
+    if (q.Bind(1, *session).Step()) {
+      gameId = q.Int(0);
+      status = q.Text(1);
+    }
+  }
+  // Only a match being played takes moves, whatever its game's logic: a move before the start
+  // or after the end (one that crossed the last move, say) is dropped here, so no game, the
+  // relay included, can change a waiting session or a finished one. The channel stays open.
+  if (status != "playing") {
+    LogWarning(Who(id, c) + ": move in session " + std::to_string(*session) +
+               " dropped: the match is " + status);
+    return SendReceipt(c, f);
   }
   auto game = games.find(gameId);
   if (game == games.end()) {
@@ -383,9 +395,11 @@ void Broker::Impl::OnSend(ConnectionId id, Connection& c, const StompFrame& f) {
 void Broker::Publish(std::int64_t sessionId, std::string_view json) {
   try {
     // A match state changes with every move: it is kept across a crash of the process, but
-    // not flushed to the disk each time.
+    // not flushed to the disk each time. A completed session keeps the state its completion
+    // stored with the result.
     RelaxedSync relaxed(impl_->db);
-    Statement(impl_->db, "UPDATE game_sessions SET state_json = ?1 WHERE id = ?2")
+    Statement(impl_->db,
+              "UPDATE game_sessions SET state_json = ?1 WHERE id = ?2 AND status <> 'completed'")
         .Bind(1, json)
         .Bind(2, sessionId)
         .Run();

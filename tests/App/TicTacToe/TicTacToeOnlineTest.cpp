@@ -10,7 +10,7 @@
 #include <thread>
 #include <vector>
 
-#include "App/MatchShell/MatchScreenFixture.h"
+#include "App/Coman/MatchShell/MatchScreenFixture.h"
 #include "Coman/StompWebSocket/GameSocketService.h"
 #include "TicTacToe/TicTacToe.h"
 #include "engine/Engine.h"
@@ -257,7 +257,6 @@ TEST_F(TicTacToeOnline, MessagesItCannotUseLeaveTheStateAsItWas) {
   } cases[] = {
       {"not JSON", "MESSAGE ok"},
       {"players of the wrong type", R"({"sessionId":77,"players":5})"},
-      {"a null in the board", R"({"sessionId":77,"ticTacToeBoard":["",null]})"},
       {"another session", State(1, Board("XXXXXXXXX"), kMe, kThem, false, 78)},
   };
   for (const Case& c : cases) {
@@ -268,6 +267,23 @@ TEST_F(TicTacToeOnline, MessagesItCannotUseLeaveTheStateAsItWas) {
   // A state without a session number is this session's.
   Receive(State(1, Board("O...X...."), kMe, kThem, false, 0));
   EXPECT_EQ(Game()->TTTData.ticTacToeBoard[4], "X");
+}
+
+TEST_F(TicTacToeOnline, ANullBoardCellCountsAsEmpty) {
+  OpenPastCountdown("TicTacToe", SelectedGameType::PlayOnline, kSession);
+  Receive(R"({"sessionId":77,"activePlayerIndex":0,"isContestStarted":true,)"
+          R"("ticTacToeBoard":["X",null,"","","","","","",""],)"
+          R"("players":[{"name":"Asha","userId":12},{"name":"Ravi","userId":5}]})");
+  TicTacToe* game = Game();
+  ASSERT_EQ(game->TTTData.ticTacToeBoard.size(), 9u);
+  EXPECT_EQ(game->TTTData.ticTacToeBoard[1], "");
+  EXPECT_EQ(MarkImage(0)->color, kRed);
+  EXPECT_EQ(MarkImage(1)->color, (Color{0, 0, 0, 0}));
+  EXPECT_EQ(TextOf("Player1Panel/Name"), "Asha");
+  // The cell is free for the player on move.
+  EXPECT_TRUE(game->IsIAmActive);
+  Tap(Cell(1));
+  EXPECT_EQ(SentLine(), "sessionId 77  userId 12   position 1   symbol O");
 }
 
 TEST_F(TicTacToeOnline, AShortStateIsPaddedNotIndexedPastItsEnd) {

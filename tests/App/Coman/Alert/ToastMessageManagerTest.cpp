@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
+#include "App/Coman/ComanScreenTest.h"
 #include "Coman/Alert/ToastMessageManager.h"
 #include "Coman/ButtonExtension.h"
-#include "ComanScreenTest.h"
 #include "support/EngineTest.h"
 
 using namespace engine;

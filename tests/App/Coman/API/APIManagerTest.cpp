@@ -18,12 +18,12 @@
 #include <thread>
 #include <vector>
 
+#include "App/Coman/ComanScreenTest.h"
 #include "Coman/API/APIEndpoints.h"
 #include "Coman/API/APIManager.h"
 #include "Coman/API/Models.h"
 #include "Coman/UserDataManager/GlobalData.h"
 #include "Coman/UserDataManager/UserDataManager.h"
-#include "ComanScreenTest.h"
 #include "support/TestCerts.h"
 #include "support/TlsTestServer.h"
 
@@ -265,6 +265,8 @@ TEST_F(APIManagerTest, EachReplyEndsInItsOneOutcome) {
       {"status false", TestReply::Status(200, R"({"status":false,"message":"Low balance"})"),
        Want::Error, "Low balance"},
       {"status false, no message", TestReply::Status(200, R"({"status":false})"), Want::Error, ""},
+      {"status false, null message", TestReply::Status(200, R"({"status":false,"message":null})"),
+       Want::Error, ""},
       {"status true", TestReply::Status(200, kUserEnvelope), Want::Success, ""},
       {"reply cut off", TestReply::CloseMidReply(), Want::Error, "", true},
       {"reply too large", TestReply::Huge(9u * 1024 * 1024), Want::Error, "reply too large"},
