@@ -122,11 +122,11 @@ void Player::Start(std::uint16_t port, const std::string& source, std::int64_t s
     if (ec) return self->Fail("connect", ec);
     beast::error_code ignored;
     beast::get_lowest_layer(self->ws_).socket().set_option(tcp::no_delay(true), ignored);
-    self->ws_.next_layer().async_handshake(ssl::stream_base::client, [self](beast::error_code ec) {
-      if (ec) return self->Fail("TLS handshake", ec);
+    self->ws_.next_layer().async_handshake(ssl::stream_base::client, [self](beast::error_code tls) {
+      if (tls) return self->Fail("TLS handshake", tls);
       self->ws_.async_handshake(
-          "localhost", "/quorvantis/ws-connect/websocket", [self](beast::error_code ec) {
-            if (ec) return self->Fail("WebSocket handshake", ec);
+          "localhost", "/quorvantis/ws-connect/websocket", [self](beast::error_code upgrade) {
+            if (upgrade) return self->Fail("WebSocket handshake", upgrade);
             self->ws_.text(true);
             self->Write("CONNECT\naccept-version:1.2\nhost:localhost\nAuthorization:Bearer " +
                         self->token_ + "\n\n" + std::string(1, '\0'));
