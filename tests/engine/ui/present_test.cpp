@@ -9,6 +9,7 @@
 #include "engine/Engine.h"
 #include "engine/Platform.h"
 #include "engine/Routine.h"
+#include "engine/Scene.h"
 #include "engine/ui/UiTest.h"
 
 using namespace engine;
@@ -105,6 +106,19 @@ TEST_F(PresentTest, EveryVisibleChangePresentsOneFrame) {
     before = Presents();
     ++i;
   }
+}
+
+// A screen's first frame shows what its Start wrote (the stored name and balance), never the
+// placeholder texts of its file: the frame that loads it presents nothing.
+TEST_F(PresentTest, ANewScreenIsFirstDrawnAfterItsComponentsStarted) {
+  Frame();
+  const long before = Presents();
+  SceneManager::LoadScene("Sample");
+  Frame();  // the load is carried out at the end of this frame
+  EXPECT_EQ(SceneManager::GetActiveSceneName(), "Sample");
+  EXPECT_EQ(Presents(), before);
+  Frame();
+  EXPECT_EQ(Presents(), before + 1);
 }
 
 TEST_F(PresentTest, TheLoopWaitsOnlyWhileTheScreenIsStillAndNoRoutineNeedsAFrame) {
