@@ -20,13 +20,15 @@ healthy() { [ -f "$DATA_DIR/ca.pem" ] && curl -fsS --max-time 2 --cacert "$DATA_
 
 if ! healthy; then
   echo "run: starting the stand-in back end on 127.0.0.1:$PORT (log: $DATA_DIR/backend.log)"
-  QV_BACKEND_PORT=$PORT QV_BACKEND_DATA_DIR=$DATA_DIR \
-    nohup "$BUILD_DIR/backend/quorvantis-backend" >>"$DATA_DIR/backend.log" 2>&1 </dev/null &
+  # The stand-in writes and rolls over its own log; the console file keeps only what it prints
+  # before that (and a crash report, if any).
+  QV_BACKEND_PORT=$PORT QV_BACKEND_DATA_DIR=$DATA_DIR QV_BACKEND_LOG_FILE=$DATA_DIR/backend.log \
+    nohup "$BUILD_DIR/backend/quorvantis-backend" >"$DATA_DIR/backend-console.log" 2>&1 </dev/null &
   for _ in $(seq 1 100); do
     healthy && break
     sleep 0.1
   done
-  healthy || { echo "run: the stand-in did not answer; see $DATA_DIR/backend.log" >&2; exit 1; }
+  healthy || { echo "run: the stand-in did not answer; see $DATA_DIR/backend.log and backend-console.log" >&2; exit 1; }
 fi
 echo "run: one-time passwords are written to $DATA_DIR/sms-outbox.txt"
 

@@ -19,9 +19,12 @@ int main(int argc, char** argv) {
     if (a == "--help" || a == "-h") {
       std::cout << "usage: quorvantis-backend [--port N] [--data-dir DIR] [--db FILE]\n"
                    "       [--outbox FILE] [--min-app-version V] [--welcome-bonus RUPEES]\n"
-                   "       [--utc-offset-minutes M]\n"
-                   "environment: QV_BACKEND_PORT, QV_BACKEND_DATA_DIR, QV_BACKEND_DB,\n"
-                   "             QV_BACKEND_OUTBOX, QV_BACKEND_MIN_APP_VERSION\n";
+                   "       [--utc-offset-minutes M] [--log-file FILE] [LIMIT N]...\n"
+                   "limits (whole numbers, with their ranges):\n"
+                << backend::LimitFlags()
+                << "environment: QV_BACKEND_PORT, QV_BACKEND_DATA_DIR, QV_BACKEND_DB,\n"
+                   "             QV_BACKEND_OUTBOX, QV_BACKEND_MIN_APP_VERSION,\n"
+                   "             QV_BACKEND_LOG_FILE\n";
       return 0;
     }
   }
@@ -37,6 +40,8 @@ int main(int argc, char** argv) {
     std::cerr << "quorvantis-backend: " << error << "\n";
     return 2;
   }
+  if (!settings->logPath.empty())
+    backend::SetLogFile(settings->logPath, settings->logMaxBytes, settings->rolledFilesKept);
   try {
     backend::TlsFiles tls = backend::EnsureCertificates(settings->dataDir);
     backend::Backend app(*settings, backend::SystemClock());

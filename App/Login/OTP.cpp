@@ -146,6 +146,10 @@ engine::Routine OTP::LoginApiCall() {
 
 void OTP::SaveApiDataAndShowHomeScreen(UserDataModel record) {
   Log::Info("SaveUserData login: pass otp" + record.name);
-  UserDataManager::SaveUserData(record);
+  if (!UserDataManager::SaveUserData(record)) {
+    // Without a stored token every later request would be refused: the player stays here.
+    ShowScreenToast(*this, kNoUserRecordMessage);
+    return;
+  }
   engine::SceneManager::LoadScene("Home");
 }

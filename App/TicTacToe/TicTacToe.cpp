@@ -14,15 +14,9 @@
 using engine::Log;
 
 QV_REGISTER_COMPONENT(TicTacToe);
-QV_REGISTER_UI_ACTION(TicTacToe, Button1Tapped);
-QV_REGISTER_UI_ACTION(TicTacToe, Button2Tapped);
-QV_REGISTER_UI_ACTION(TicTacToe, Button3Tapped);
-QV_REGISTER_UI_ACTION(TicTacToe, Button4Tapped);
-QV_REGISTER_UI_ACTION(TicTacToe, Button5Tapped);
-QV_REGISTER_UI_ACTION(TicTacToe, Button6Tapped);
-QV_REGISTER_UI_ACTION(TicTacToe, Button7Tapped);
-QV_REGISTER_UI_ACTION(TicTacToe, Button8Tapped);
-QV_REGISTER_UI_ACTION(TicTacToe, Button9Tapped);
+QV_REGISTER_UI_ACTION(TicTacToe, AllButtonTappedAction);
+QV_REGISTER_UI_ACTIONS_NUMBERED(TicTacToe, "Button", "Tapped", TicTacToeRules::kCells,
+                                AllButtonTappedAction);
 QV_REGISTER_UI_ACTION(TicTacToe, BackButtonTapped);
 QV_REGISTER_UI_ACTION(TicTacToe, BackButtonAction);
 

@@ -15,7 +15,7 @@
 #include "Coman/MatchShell/MatchShell.h"
 #include "Coman/Sound/GameSounds.h"
 
-class TicTacToe : public MatchShell<TicTacToeDataModel, TicTacToeAudio> {
+class TicTacToe : public MatchShell<SeatFamily::TwoSeats, TicTacToeDataModel, TicTacToeAudio> {
  public:
   TicTacToe();
 
@@ -31,17 +31,9 @@ class TicTacToe : public MatchShell<TicTacToeDataModel, TicTacToeAudio> {
 
   void TTTInitialDataSetup();
 
-  // A tap on a cell (0 to 8); the nine cell buttons call these.
+  // A tap on a cell (0 to 8); the nine cell buttons bind it with their cell number. The
+  // per-cell names "TicTacToe.Button1Tapped" .. "Button9Tapped" call it too.
   void AllButtonTappedAction(int index);
-  void Button1Tapped() { AllButtonTappedAction(0); }
-  void Button2Tapped() { AllButtonTappedAction(1); }
-  void Button3Tapped() { AllButtonTappedAction(2); }
-  void Button4Tapped() { AllButtonTappedAction(3); }
-  void Button5Tapped() { AllButtonTappedAction(4); }
-  void Button6Tapped() { AllButtonTappedAction(5); }
-  void Button7Tapped() { AllButtonTappedAction(6); }
-  void Button8Tapped() { AllButtonTappedAction(7); }
-  void Button9Tapped() { AllButtonTappedAction(8); }
 
   int CheckGameResult() override;
   int FindWinningMove(const std::string& mark) const;

@@ -1,13 +1,10 @@
 // Sign-in by mobile number and one-time code. Codes go to the outbox file, the stand-in's SMS.
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cerrno>
-#include <cstring>
+#include <algorithm>
+#include <optional>
 
 #include "Api.h"
 #include "Crypto.h"
+#include "Files.h"
 #include "Text.h"
 #include "backend/Log.h"
 
@@ -28,25 +25,85 @@ std::string CodeHash(const std::string& salt, const std::string& code) {
   return Sha256Hex(salt + code);
 }
 
-// Appends one line to the outbox, which only its owner may read: it holds live codes.
-void AppendToOutbox(const std::string& path, const std::string& line) {
-  int fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
-  if (fd < 0)
-    throw std::runtime_error("cannot open the outbox: " + std::string(std::strerror(errno)));
-  struct stat st {};
-  bool ok = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
-  if (ok && (st.st_mode & 077) != 0) ok = ::fchmod(fd, 0600) == 0;
-  std::size_t written = 0;
-  while (ok && written < line.size()) {
-    ssize_t n = ::write(fd, line.data() + written, line.size() - written);
-    if (n < 0 && errno == EINTR) continue;
-    ok = n > 0;
-    if (ok) written += static_cast<std::size_t>(n);
+constexpr std::int64_t kMinuteMs = 60 * 1000;
+constexpr std::int64_t kHourMs = 60 * kMinuteMs;
+
+// "25 seconds", "1 minute", "42 minutes": a wait, rounded up, as a refusal tells it.
+std::string WaitText(std::int64_t ms) {
+  std::int64_t seconds = std::max<std::int64_t>(1, (ms + 999) / 1000);
+  if (seconds <= 90) return std::to_string(seconds) + (seconds == 1 ? " second" : " seconds");
+  std::int64_t minutes = (seconds + 59) / 60;
+  return std::to_string(minutes) + (minutes == 1 ? " minute" : " minutes");
+}
+
+// The end of a lock on the number, or 0 when it is not locked.
+std::int64_t LockedUntil(Database& db, const std::string& mobile, std::int64_t now) {
+  Statement q(db, "SELECT until_ms FROM otp_locks WHERE mobile = ?1 AND until_ms > ?2");
+  return q.Bind(1, mobile).Bind(2, now).Step() ? q.Int(0) : 0;
+}
+
+Response LockedRefusal(std::int64_t until, std::int64_t now) {
+  return Refuse("Too many wrong attempts. Please try again in " + WaitText(until - now) + ".");
+}
+
+// Events of one kind (for one number, or all numbers when `mobile` is empty) since `since`:
+// how many, and the oldest of them.
+struct EventWindow {
+  std::int64_t count = 0;
+  std::int64_t oldest = 0;
+  std::int64_t newest = 0;
+};
+EventWindow Events(Database& db, const std::string& mobile, const char* kind, std::int64_t since) {
+  Statement q(db, mobile.empty() ? "SELECT COUNT(*), MIN(at_ms), MAX(at_ms) FROM otp_events "
+                                   "WHERE kind = ?1 AND at_ms > ?2"
+                                 : "SELECT COUNT(*), MIN(at_ms), MAX(at_ms) FROM otp_events "
+                                   "WHERE kind = ?1 AND at_ms > ?2 AND mobile = ?3");
+  q.Bind(1, std::string_view(kind)).Bind(2, since);
+  if (!mobile.empty()) q.Bind(3, mobile);
+  q.Step();
+  return {q.Int(0), q.Int(1), q.Int(2)};
+}
+
+void AddEvent(Database& db, const std::string& mobile, const char* kind, std::int64_t now) {
+  Statement(db, "INSERT INTO otp_events (mobile, kind, at_ms) VALUES (?1, ?2, ?3)")
+      .Bind(1, mobile)
+      .Bind(2, std::string_view(kind))
+      .Bind(3, now)
+      .Run();
+}
+
+// Why a new code may not be sent to `mobile` now, or nullopt when it may.
+std::optional<Response> SendRefusal(Services& s, const std::string& mobile,
+                                    const std::string& device, std::int64_t now) {
+  const SignInLimits& limits = s.settings.signIn;
+  if (std::int64_t until = LockedUntil(s.db, mobile, now)) return LockedRefusal(until, now);
+
+  // A code still pending for another device stays until it is used or runs out, so nobody
+  // can cancel another person's sign-in by asking for a code of their own.
+  std::int64_t waitUntil = 0;
+  {
+    Statement q(s.db, "SELECT device_uid, tries, expires_ms FROM otps WHERE mobile = ?1");
+    if (q.Bind(1, mobile).Step() && q.Text(0) != device && q.Int(1) < kMaxOtpTries &&
+        q.Int(2) > now)
+      waitUntil = q.Int(2);
   }
-  int saved = errno;
-  if (::close(fd) != 0) ok = false;
-  if (!ok)
-    throw std::runtime_error("cannot write the outbox: " + std::string(std::strerror(saved)));
+  EventWindow hour = Events(s.db, mobile, "sent", now - kHourMs);
+  if (hour.count > 0)
+    waitUntil = std::max(waitUntil, hour.newest + limits.resendSeconds * std::int64_t{1000});
+  if (waitUntil > now)
+    return Refuse("An OTP was sent a moment ago. Please try again in " + WaitText(waitUntil - now) +
+                  ".");
+  if (hour.count >= limits.sendsPerHour)
+    return Refuse("Too many OTP requests. Please try again in " +
+                  WaitText(hour.oldest + kHourMs - now) + ".");
+  EventWindow minute = Events(s.db, "", "sent", now - kMinuteMs);
+  if (minute.count >= limits.sendsPerMinute) {
+    LogWarning("the cap of " + std::to_string(limits.sendsPerMinute) +
+               " codes a minute is reached; a send is refused");
+    return Refuse("We are sending too many OTPs right now. Please try again in " +
+                  WaitText(minute.oldest + kMinuteMs - now) + ".");
+  }
+  return std::nullopt;
 }
 
 std::string NewReferralCode(Database& db) {
@@ -97,10 +154,19 @@ Response SendOtp(Services& s, Call& call) {
   if (!ValidMobile(mobile)) return Refuse("Please enter a valid 10 digit mobile number");
   if (device.size() > kMaxDeviceIdBytes) return Refuse("Invalid device id");
 
-  std::string code = RandomDigits(6);
-  std::string salt = Hex(RandomBytes(16));
   std::int64_t now = s.Now();
   WriteTransaction tx(s.db);
+  // Events older than any window are of no more use.
+  Statement(s.db, "DELETE FROM otp_events WHERE at_ms <= ?1").Bind(1, now - kHourMs).Run();
+  Statement(s.db, "DELETE FROM otp_locks WHERE until_ms <= ?1").Bind(1, now).Run();
+  if (auto refusal = SendRefusal(s, mobile, device, now)) {
+    tx.Commit();
+    return *refusal;
+  }
+
+  std::string code = RandomDigits(6);
+  std::string salt = Hex(RandomBytes(16));
+  AddEvent(s.db, mobile, "sent", now);
   Statement(s.db,
             "INSERT OR REPLACE INTO otps (mobile, device_uid, salt, code_hash, tries, created_ms, "
             "expires_ms) VALUES (?1, ?2, ?3, ?4, 0, ?5, ?6)")
@@ -112,7 +178,8 @@ Response SendOtp(Services& s, Call& call) {
       .Bind(6, now + kOtpLifetimeMs)
       .Run();
   // The code is stored only once its message is out, so no one waits for a code never sent.
-  AppendToOutbox(s.settings.outboxPath, IsoUtc(now) + " " + mobile + " " + code + "\n");
+  AppendRolling(s.settings.outboxPath, IsoUtc(now) + " " + mobile + " " + code + "\n",
+                s.settings.outboxMaxBytes, s.settings.rolledFilesKept);
   tx.Commit();
   return Ok(Json::object(), "OTP sent successfully");
 }
@@ -126,6 +193,7 @@ Response VerifyOtp(Services& s, Call& call) {
 
   std::int64_t now = s.Now();
   WriteTransaction tx(s.db);
+  if (std::int64_t until = LockedUntil(s.db, mobile, now)) return LockedRefusal(until, now);
   std::string salt, hash;
   std::int64_t tries = 0, expires = 0;
   {
@@ -142,6 +210,24 @@ Response VerifyOtp(Services& s, Call& call) {
   bool right = otp.size() == 6 && AllDigits(otp) && ConstantTimeEquals(CodeHash(salt, otp), hash);
   if (!right) {
     Statement(s.db, "UPDATE otps SET tries = tries + 1 WHERE mobile = ?1").Bind(1, mobile).Run();
+    // Wrong codes count per number across new codes, so asking again buys no more guesses.
+    AddEvent(s.db, mobile, "wrong", now);
+    const SignInLimits& limits = s.settings.signIn;
+    if (Events(s.db, mobile, "wrong", now - kHourMs).count >= limits.wrongPerHour) {
+      std::int64_t until = now + limits.lockMinutes * kMinuteMs;
+      Statement(s.db, "INSERT OR REPLACE INTO otp_locks (mobile, until_ms) VALUES (?1, ?2)")
+          .Bind(1, mobile)
+          .Bind(2, until)
+          .Run();
+      Statement(s.db, "DELETE FROM otps WHERE mobile = ?1").Bind(1, mobile).Run();
+      Statement(s.db, "DELETE FROM otp_events WHERE mobile = ?1 AND kind = 'wrong'")
+          .Bind(1, mobile)
+          .Run();
+      LogWarning("sign-in of a number locked for " + std::to_string(limits.lockMinutes) +
+                 " minutes after " + std::to_string(limits.wrongPerHour) + " wrong codes");
+      tx.Commit();
+      return LockedRefusal(until, now);
+    }
     tx.Commit();
     return Refuse("Invalid OTP");
   }

@@ -1,10 +1,10 @@
-// The game logic behind each game id's move destination. Games without rules here relay; a game
-// that gets rules of its own on the server registers its SessionGame here instead.
+// The game logic behind each game id's move destination, as the table of games names it: games
+// whose rules are not on the server yet relay their moves.
 #include <nlohmann/json.hpp>
 
 #include "backend/Broker.h"
 
-#include "TicTacToeGame.h"
+#include "Games.h"
 #include "backend/Log.h"
 
 namespace backend {
@@ -36,11 +36,9 @@ void RelayGame::OnMove(std::int64_t sessionId, std::int64_t senderUserId, std::s
 }
 
 void RegisterSessionGames(Broker& broker) {
-  // GameName: 1 tic-tac-toe, 2 snakes and ladders, 3 Ludo, 4 chess, 5 pool.
-  // Games without rules here yet relay each move as the new state.
-  for (std::int64_t gameId = 2; gameId <= 5; ++gameId)
-    broker.RegisterGame(gameId, std::make_unique<RelayGame>());
-  broker.RegisterGame(TicTacToeGame::kGameId, std::make_unique<TicTacToeGame>());
+  for (const GameEntry& game : Games())
+    broker.RegisterGame(game.id,
+                        game.HasOwnRules() ? game.makeLogic() : std::make_unique<RelayGame>());
 }
 
 }  // namespace backend

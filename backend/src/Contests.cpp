@@ -1,12 +1,13 @@
 // The contests a player can join, per game.
 #include "Api.h"
+#include "Games.h"
 #include "Text.h"
 
 namespace backend {
 
 Response ListContests(Services& s, Call& call) {
   std::int64_t gameId = call.pathIds.at(0);
-  if (gameId < 1 || gameId > 5) return Refuse("Invalid game");
+  if (!FindGame(gameId)) return Refuse("Invalid game");
   Json list = Json::array();
   Statement q(s.db,
               "SELECT id, game_id, name, entry_paise, size, time_seconds FROM contests "

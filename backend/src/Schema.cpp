@@ -108,6 +108,23 @@ CREATE TABLE transactions (
 CREATE INDEX transactions_by_user ON transactions(user_id, created_ms DESC, id DESC);
 )sql";
 
+// Added after the first stores were made, so it is created on any store that lacks it.
+constexpr const char* kSignInLimitsSchema = R"sql(
+-- Codes sent and wrong codes tried, per number, for the last hour of the sign-in limits.
+CREATE TABLE IF NOT EXISTS otp_events (
+  mobile  TEXT NOT NULL,
+  kind    TEXT NOT NULL CHECK (kind IN ('sent', 'wrong')),
+  at_ms   INTEGER NOT NULL
+);
+CREATE INDEX IF NOT EXISTS otp_events_by_mobile ON otp_events(mobile, kind, at_ms);
+CREATE INDEX IF NOT EXISTS otp_events_by_time ON otp_events(kind, at_ms);
+-- Numbers locked after too many wrong codes, until the given time.
+CREATE TABLE IF NOT EXISTS otp_locks (
+  mobile    TEXT PRIMARY KEY,
+  until_ms  INTEGER NOT NULL
+);
+)sql";
+
 struct SeedContest {
   int gameId;
   const char* name;
@@ -141,10 +158,16 @@ const std::vector<SeedContest>& Seeds() {
 }  // namespace
 
 void PrepareSchema(Database& db) {
-  Statement versionQuery(db, "PRAGMA user_version");
-  versionQuery.Step();
-  std::int64_t version = versionQuery.Int(0);
-  if (version == kSchemaVersion) return;
+  std::int64_t version = 0;
+  {
+    Statement versionQuery(db, "PRAGMA user_version");
+    versionQuery.Step();
+    version = versionQuery.Int(0);
+  }
+  if (version == kSchemaVersion) {
+    db.Exec(kSignInLimitsSchema);
+    return;
+  }
   if (version != 0)
     throw DbError("the database has schema version " + std::to_string(version) +
                   ", this back end knows version " + std::to_string(kSchemaVersion));
@@ -172,6 +195,7 @@ void PrepareSchema(Database& db) {
           .Bind(3, c.prizesPaise[rank])
           .Run();
   }
+  db.Exec(kSignInLimitsSchema);
   db.Exec("PRAGMA user_version = " + std::to_string(kSchemaVersion));
   tx.Commit();
 }

@@ -233,10 +233,11 @@ Response QuitSession(Services& s, BrokerContext& broker, Call& call) {
           .Run();
       std::vector<SessionPlayer> players = LoadSessionPlayers(s.db, sessionId);
       Json current = Json::parse(session->stateJson, nullptr, false);
-      if (!IsSessionState(current)) {
-        // Moves relayed as they came may have replaced the state; start again from the seats.
+      if (!NamesTheSeats(current, players)) {
+        // Moves relayed as they came may have replaced the state; start again from the seats,
+        // so the state that goes out names every player and who left.
         LogWarning("session " + std::to_string(sessionId) +
-                   ": the stored state is not in the game's layout; rebuilt from the seats");
+                   ": the stored state does not list the seats; rebuilt from the seats");
         current = NewSessionState(session->gameId, sessionId, players, true);
       }
       MarkLeaver(session->gameId, current, userId);
@@ -246,7 +247,7 @@ Response QuitSession(Services& s, BrokerContext& broker, Call& call) {
       if (staying.size() <= 1) {
         std::vector<Placing> placings;
         if (staying.size() == 1) {
-          placings = WinnerPlacings(players, staying[0]->userId, current);
+          placings = WinnerPlacings(session->gameId, players, staying[0]->userId, current);
         } else {
           for (const SessionPlayer& p : players) placings.push_back({p.userId, 1, 0, true});
         }

@@ -7,6 +7,7 @@
 #include <set>
 #include <stdexcept>
 
+#include "Games.h"
 #include "Sessions.h"
 #include "backend/Log.h"
 
@@ -17,18 +18,25 @@ std::string StateText(const Json& state) {
   return state.dump(-1, ' ', false, Json::error_handler_t::replace);
 }
 
-int ScoreIn(const Json& state, std::int64_t userId) {
-  if (!IsSessionState(state)) return 0;
+// A player's score as the session's state holds it, for the result. Only a game whose rules
+// run here writes the state's scores itself; a relayed state is whatever a client sent, so
+// none of its scores is taken (the stand-in has no score of its own for such a game yet).
+int ScoreIn(const GameEntry& game, const Json& state, std::int64_t userId) {
+  if (!game.HasOwnRules() || !IsSessionState(state)) return 0;
   for (const Json& p : state["players"]) {
     if (p["userId"].get<std::int64_t>() != userId) continue;
     auto score = p.find("score");
-    if (score != p.end() && score->is_number_integer()) {
-      std::int64_t s = score->get<std::int64_t>();
-      return static_cast<int>(std::clamp<std::int64_t>(s, -2147483647, 2147483647));
-    }
-    return 0;
+    if (score == p.end() || !score->is_number_integer()) return 0;
+    return static_cast<int>(std::clamp<std::int64_t>(score->get<std::int64_t>(), 0, game.maxScore));
   }
   return 0;
+}
+
+std::int64_t GameIdOf(Database& db, std::int64_t sessionId) {
+  Statement q(db, "SELECT game_id FROM game_sessions WHERE id = ?1");
+  if (!q.Bind(1, sessionId).Step())
+    throw std::runtime_error("session " + std::to_string(sessionId) + " does not exist");
+  return q.Int(0);
 }
 
 // Claims a payload makes about ids ("userId", "sessionId") must be the ones the broker knows.
@@ -40,8 +48,9 @@ bool ClaimMatches(const Json& payload, const char* key, std::int64_t expected) {
 
 }  // namespace
 
-std::vector<Placing> WinnerPlacings(const std::vector<SessionPlayer>& players,
+std::vector<Placing> WinnerPlacings(std::int64_t gameId, const std::vector<SessionPlayer>& players,
                                     std::int64_t winnerUserId, const Json& state) {
+  const GameEntry& game = GameOf(gameId);
   bool found = std::any_of(players.begin(), players.end(),
                            [&](const SessionPlayer& p) { return p.userId == winnerUserId; });
   if (!found) throw std::runtime_error("the winner is not a player of the session");
@@ -59,13 +68,13 @@ std::vector<Placing> WinnerPlacings(const std::vector<SessionPlayer>& players,
     if (p.userId != winnerUserId && p.left)
       rank = (othersStayed ? 3 : 2) +
              static_cast<int>(std::distance(leftTimes.begin(), leftTimes.find(p.leftMs)));
-    placings.push_back({p.userId, rank, ScoreIn(state, p.userId), p.left});
+    placings.push_back({p.userId, rank, ScoreIn(game, state, p.userId), p.left});
   }
   return placings;
 }
 
 void RecordCompletion(Database& db, std::int64_t sessionId, const std::vector<Placing>& placings,
-                      Json& finalState, std::int64_t now) {
+                      Json& finalState, std::int64_t now, Ending ending) {
   std::int64_t contestId = 0, gameId = 0;
   std::string contestName;
   {
@@ -120,16 +129,23 @@ void RecordCompletion(Database& db, std::int64_t sessionId, const std::vector<Pl
       prizeOf[users[i]] = pool / count + (i == 0 ? pool % count : 0);
   }
 
+  const GameEntry& game = GameOf(gameId);
   for (const SessionPlayer& p : players) {
     const Placing& placing = *byUser[p.userId];
     std::int64_t prize = prizeOf[p.userId];
+    // A score outside the game's range is a fault of its rules; the result keeps to the range.
+    const int score = std::clamp(placing.score, 0, game.maxScore);
+    if (score != placing.score)
+      LogError("session " + std::to_string(sessionId) + ": score " + std::to_string(placing.score) +
+               " of user " + std::to_string(p.userId) + " is outside 0 to " +
+               std::to_string(game.maxScore) + "; recorded as " + std::to_string(score));
     Statement(db,
               "INSERT INTO session_results (session_id, user_id, rank, score, prize_paise, "
               "is_leave_match) VALUES (?1, ?2, ?3, ?4, ?5, ?6)")
         .Bind(1, sessionId)
         .Bind(2, p.userId)
         .Bind(3, placing.rank)
-        .Bind(4, placing.score)
+        .Bind(4, score)
         .Bind(5, prize)
         .Bind(6, placing.leftMatch ? 1 : 0)
         .Run();
@@ -151,7 +167,8 @@ void RecordCompletion(Database& db, std::int64_t sessionId, const std::vector<Pl
         .Run();
   }
 
-  if (finalState.is_object()) finalState["isContestCompleted"] = true;
+  if (ending == Ending::Completed && finalState.is_object())
+    finalState["isContestCompleted"] = true;
   Statement(db,
             "UPDATE game_sessions SET status = 'completed', completed_ms = ?1, state_json = ?2 "
             "WHERE id = ?3")
@@ -163,22 +180,23 @@ void RecordCompletion(Database& db, std::int64_t sessionId, const std::vector<Pl
 }
 
 void CompleteSession(BrokerContext& broker, std::int64_t sessionId,
-                     const std::vector<Placing>& placings, Json finalState) {
+                     const std::vector<Placing>& placings, Json finalState, Ending ending) {
   {
     WriteTransaction tx(broker.db());
-    RecordCompletion(broker.db(), sessionId, placings, finalState, broker.Now());
+    RecordCompletion(broker.db(), sessionId, placings, finalState, broker.Now(), ending);
     tx.Commit();
   }
   broker.Publish(sessionId, StateText(finalState));
 }
 
 void CompleteSessionWithWinner(BrokerContext& broker, std::int64_t sessionId,
-                               std::int64_t winnerUserId, Json finalState) {
+                               std::int64_t winnerUserId, Json finalState, Ending ending) {
   std::vector<Placing> placings;
   {
     WriteTransaction tx(broker.db());
-    placings = WinnerPlacings(LoadSessionPlayers(broker.db(), sessionId), winnerUserId, finalState);
-    RecordCompletion(broker.db(), sessionId, placings, finalState, broker.Now());
+    placings = WinnerPlacings(GameIdOf(broker.db(), sessionId),
+                              LoadSessionPlayers(broker.db(), sessionId), winnerUserId, finalState);
+    RecordCompletion(broker.db(), sessionId, placings, finalState, broker.Now(), ending);
     tx.Commit();
   }
   broker.Publish(sessionId, StateText(finalState));
@@ -237,9 +255,10 @@ void MatchGame::OnMove(std::int64_t sessionId, std::int64_t senderUserId, std::s
       return context.SendTo(sessionId, senderUserId, StateText(state));
     case Verdict::Kind::Complete:
       if (verdict.placings.empty())
-        return CompleteSessionWithWinner(context, sessionId, verdict.winnerUserId,
-                                         std::move(state));
-      return CompleteSession(context, sessionId, verdict.placings, std::move(state));
+        return CompleteSessionWithWinner(context, sessionId, verdict.winnerUserId, std::move(state),
+                                         verdict.ending);
+      return CompleteSession(context, sessionId, verdict.placings, std::move(state),
+                             verdict.ending);
   }
 }
 

@@ -1,39 +1,9 @@
-// The match state layouts of the five games, as the client's records declare them, and the
-// seats they are built from.
-#include <array>
-
+// The match states of a session in its game's seat family, built from its seats.
+#include "Games.h"
 #include "Sessions.h"
 
 namespace backend {
 namespace {
-
-// GameName values.
-constexpr std::int64_t kTicTacToe = 1;
-constexpr std::int64_t kSnakesAndLadders = 2;
-constexpr std::int64_t kLudo = 3;
-constexpr std::int64_t kChess = 4;
-
-bool IsBoardGame(std::int64_t gameId) {
-  return gameId == kSnakesAndLadders || gameId == kLudo;
-}
-
-// Row 0 is the first seat's (white) back row; square = row * 8 + column.
-Json ChessStartingBoard() {
-  static const std::array<const char*, 8> kBackRow = {"Rook", "Knight", "Bishop", "Queen",
-                                                      "King", "Bishop", "Knight", "Rook"};
-  Json board = Json::array();
-  for (int square = 0; square < 64; ++square) {
-    int row = square / 8;
-    int col = square % 8;
-    std::string code;
-    if (row == 0) code = std::string(kBackRow[col]) + "W";
-    if (row == 1) code = "PawnW";
-    if (row == 6) code = "PawnB";
-    if (row == 7) code = std::string(kBackRow[col]) + "B";
-    board.push_back(code);
-  }
-  return board;
-}
 
 Json TwoSeatPlayer(const SessionPlayer& p) {
   Json j;
@@ -41,17 +11,17 @@ Json TwoSeatPlayer(const SessionPlayer& p) {
   j["userId"] = p.userId;
   j["score"] = 0;
   j["userSkipCount"] = 0;
-  j["isUserLeaveTheContest"] = p.left;
+  j[kTwoSeatLeaverField] = p.left;
   return j;
 }
 
-Json BoardGamePlayer(const SessionPlayer& p, int tokens) {
+Json FourSeatPlayer(const SessionPlayer& p, int tokens) {
   Json j;
   j["name"] = p.name;
   j["userId"] = p.userId;
   j["score"] = 0;
   j["playerSkipCount"] = 0;
-  j["isPlayerLeaveTheContest"] = p.left;
+  j[kFourSeatLeaverField] = p.left;
   j["isRichedAllKatiToHome"] = false;
   j["playerKatisCurrentLocation"] = Json(std::vector<int>(static_cast<std::size_t>(tokens), 0));
   j["position"] = 0;
@@ -74,11 +44,11 @@ std::vector<SessionPlayer> LoadSessionPlayers(Database& db, std::int64_t session
 
 Json NewSessionState(std::int64_t gameId, std::int64_t sessionId,
                      const std::vector<SessionPlayer>& players, bool started) {
+  const GameEntry& game = GameOf(gameId);
   Json state;
   state["sessionId"] = sessionId;
   Json list = Json::array();
-  if (IsBoardGame(gameId)) {
-    int tokens = gameId == kLudo ? 4 : 2;
+  if (game.seats == SeatFamily::FourSeat) {
     state["isContestStarted"] = started;
     state["isContestCompleted"] = false;
     state["activePlayerIndex"] = 0;
@@ -88,15 +58,14 @@ Json NewSessionState(std::int64_t gameId, std::int64_t sessionId,
     state["isJustRemovePlayer"] = false;
     state["isJustSkipCountUpdate"] = false;
     state["isJustUpdateDiceData"] = false;
-    for (const SessionPlayer& p : players) list.push_back(BoardGamePlayer(p, tokens));
+    for (const SessionPlayer& p : players) list.push_back(FourSeatPlayer(p, game.tokensPerPlayer));
   } else {
     state["activePlayerIndex"] = 0;
     state["isContestStarted"] = started;
     state["isContestCompleted"] = false;
-    if (gameId == kTicTacToe) state["ticTacToeBoard"] = Json(std::vector<std::string>(9, ""));
-    if (gameId == kChess) state["chessBoard"] = ChessStartingBoard();
     for (const SessionPlayer& p : players) list.push_back(TwoSeatPlayer(p));
   }
+  if (game.addFields) game.addFields(state);
   state["players"] = std::move(list);
   return state;
 }
@@ -113,9 +82,16 @@ bool IsSessionState(const Json& state) {
   return true;
 }
 
+bool NamesTheSeats(const Json& state, const std::vector<SessionPlayer>& players) {
+  if (!IsSessionState(state) || state["players"].size() != players.size()) return false;
+  for (std::size_t seat = 0; seat < players.size(); ++seat)
+    if (state["players"][seat]["userId"].get<std::int64_t>() != players[seat].userId) return false;
+  return true;
+}
+
 bool MarkLeaver(std::int64_t gameId, Json& state, std::int64_t userId) {
   if (!IsSessionState(state)) return false;
-  const char* flag = IsBoardGame(gameId) ? "isPlayerLeaveTheContest" : "isUserLeaveTheContest";
+  const std::string flag(GameOf(gameId).leaverField);
   for (Json& p : state["players"])
     if (p["userId"].get<std::int64_t>() == userId) {
       p[flag] = true;

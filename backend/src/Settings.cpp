@@ -1,8 +1,10 @@
 #include "backend/Settings.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
+#include <type_traits>
 
 namespace backend {
 namespace {
@@ -37,7 +39,61 @@ std::string DefaultDataDir(const std::function<std::optional<std::string>(const 
   return "./quorvantis-backend-data";
 }
 
+// A whole-number limit set by a flag of its own.
+struct LimitFlag {
+  const char* flag;
+  long long lo, hi;
+  std::function<void(Settings&, long long)> set;
+};
+
+template <typename Field>
+LimitFlag Limit(const char* flag, long long lo, long long hi, Field field) {
+  return {flag, lo, hi, [field](Settings& s, long long v) {
+            using T = std::remove_reference_t<decltype(field(s))>;
+            field(s) = static_cast<T>(v);
+          }};
+}
+
+const std::vector<LimitFlag>& LimitFlagTable() {
+  constexpr long long kMaxCount = 1'000'000;
+  static const std::vector<LimitFlag> table = {
+      Limit("--otp-resend-seconds", 0, 3600,
+            [](Settings& s) -> int& { return s.signIn.resendSeconds; }),
+      Limit("--otp-sends-per-hour", 1, kMaxCount,
+            [](Settings& s) -> int& { return s.signIn.sendsPerHour; }),
+      Limit("--otp-wrong-per-hour", 1, kMaxCount,
+            [](Settings& s) -> int& { return s.signIn.wrongPerHour; }),
+      Limit("--otp-lock-minutes", 0, 7 * 24 * 60,
+            [](Settings& s) -> int& { return s.signIn.lockMinutes; }),
+      Limit("--otp-sends-per-minute", 1, kMaxCount,
+            [](Settings& s) -> int& { return s.signIn.sendsPerMinute; }),
+      Limit("--outbox-max-bytes", 1024, 1LL << 40,
+            [](Settings& s) -> std::int64_t& { return s.outboxMaxBytes; }),
+      Limit("--log-max-bytes", 1024, 1LL << 40,
+            [](Settings& s) -> std::int64_t& { return s.logMaxBytes; }),
+      Limit("--rolled-files-kept", 1, 100, [](Settings& s) -> int& { return s.rolledFilesKept; }),
+      Limit("--max-connections", 1, kMaxCount,
+            [](Settings& s) -> int& { return s.connections.total; }),
+      Limit("--max-connections-per-address", 1, kMaxCount,
+            [](Settings& s) -> int& { return s.connections.perAddress; }),
+      Limit("--max-game-connections-per-user", 1, kMaxCount,
+            [](Settings& s) -> int& { return s.connections.gameConnectionsPerUser; }),
+      Limit("--handshake-timeout-seconds", 1, 3600,
+            [](Settings& s) -> int& { return s.connections.handshakeSeconds; }),
+      Limit("--header-timeout-seconds", 1, 3600,
+            [](Settings& s) -> int& { return s.connections.headerSeconds; }),
+  };
+  return table;
+}
+
 }  // namespace
+
+std::string LimitFlags() {
+  std::string out;
+  for (const LimitFlag& f : LimitFlagTable())
+    out += std::string(f.flag) + " " + std::to_string(f.lo) + ".." + std::to_string(f.hi) + "\n";
+  return out;
+}
 
 std::optional<std::vector<std::uint32_t>> ParseVersion(const std::string& text) {
   std::vector<std::uint32_t> parts;
@@ -78,6 +134,7 @@ std::optional<Settings> ParseSettings(
   s.dbPath = getEnv("QV_BACKEND_DB").value_or("");
   s.outboxPath = getEnv("QV_BACKEND_OUTBOX").value_or("");
   if (auto v = getEnv("QV_BACKEND_MIN_APP_VERSION"); v && !v->empty()) s.minAppVersion = *v;
+  s.logPath = getEnv("QV_BACKEND_LOG_FILE").value_or("");
   std::string bonus;
   std::string offset;
 
@@ -106,9 +163,24 @@ std::optional<Settings> ParseSettings(
       ok = value(bonus);
     else if (flag == "--utc-offset-minutes")
       ok = value(offset);
+    else if (flag == "--log-file")
+      ok = value(s.logPath);
     else {
-      error = "unknown flag " + flag;
-      return std::nullopt;
+      auto limit = std::find_if(LimitFlagTable().begin(), LimitFlagTable().end(),
+                                [&flag](const LimitFlag& f) { return flag == f.flag; });
+      if (limit == LimitFlagTable().end()) {
+        error = "unknown flag " + flag;
+        return std::nullopt;
+      }
+      std::string text;
+      long long v = 0;
+      ok = value(text);
+      if (ok && !ParseInt(text, limit->lo, limit->hi, v)) {
+        error = flag + " must be a whole number from " + std::to_string(limit->lo) + " to " +
+                std::to_string(limit->hi) + ", got \"" + text + "\"";
+        return std::nullopt;
+      }
+      if (ok) limit->set(s, v);
     }
     if (!ok) return std::nullopt;
   }

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "Games.h"
 #include "backend/Log.h"
 
 namespace backend {
@@ -84,6 +85,10 @@ std::optional<int> SeatOnMove(const Json& state) {
 
 }  // namespace
 
+void TicTacToeGame::AddBoard(Json& state) {
+  state["ticTacToeBoard"] = Json(std::vector<std::string>(static_cast<std::size_t>(kCells), ""));
+}
+
 MatchGame::Verdict TicTacToeGame::ApplyMove(const Move& move, Json& state) {
   // A refused move goes back as the unchanged state to the sender alone: its screen cleared
   // its turn when it sent, and gets it back from this answer.
@@ -113,18 +118,21 @@ MatchGame::Verdict TicTacToeGame::ApplyMove(const Move& move, Json& state) {
     return refuse("the symbol is not the sender's mark " + mark);
   if (!(*board)[cell].empty()) return refuse("the cell is taken");
 
+  // Every placement goes out the same way, the last one too: the mark placed and the turn
+  // passed. The clients end the match by their own rule check on that board (a state marked
+  // completed would tell them only who left, and name no winner).
   (*board)[cell] = mark;
   state["ticTacToeBoard"][cell] = mark;
+  state["activePlayerIndex"] = 1 - seat;
   if (HasLine(*board, mark)) {
     players[static_cast<std::size_t>(seat)]["score"] = 1;
-    return Verdict::Won(move.senderUserId);
+    return Verdict::Won(move.senderUserId, Ending::OnTheBoard);
   }
   if (IsFull(*board)) {
     std::vector<Placing> tie;
     for (const Json& p : players) tie.push_back({p["userId"].get<std::int64_t>(), 1, 0, false});
-    return Verdict::Ranked(std::move(tie));
+    return Verdict::Ranked(std::move(tie), Ending::OnTheBoard);
   }
-  state["activePlayerIndex"] = 1 - seat;
   return Verdict::Published();
 }
 
@@ -172,7 +180,7 @@ void TicTacToeGame::ExpireTurns(BrokerContext& context) {
     LogInfo("session " + std::to_string(row.id) + ": seat " + std::to_string(*active) +
             " let its turn run out (strike " + std::to_string(strikes) + ")");
     if (strikes > 2) {
-      player["isUserLeaveTheContest"] = true;
+      player[kTwoSeatLeaverField] = true;
       const Json& other = state["players"][static_cast<std::size_t>(1 - *active)];
       std::vector<Placing> placings(2);
       placings[static_cast<std::size_t>(*active)] = {IntAt(player, "userId").value_or(0), 2, 0,

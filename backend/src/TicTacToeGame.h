@@ -6,12 +6,15 @@
 // A move is {"sessionId", "userId", "position", "symbol"} from the player on move: the first
 // seat places "O", the second "X", on an empty cell 0 to 8. An accepted move is published as
 // the whole state with the mark placed and the turn passed; a line ends the session with the
-// sender as the winner and a full board ends it tied, both with the ranked result and prizes
-// recorded before the state goes out. A move the rules refuse is answered with the unchanged
-// state to the sender alone, so its screen, which waits for the back end's answer, gets the
-// turn back while the other player's screen is left alone.
+// sender as the winner and a full board ends it tied: that last state goes out like any other
+// (the mark placed, the turn passed, not marked completed), since the clients end the match by
+// their own rule check on the board; the ranked result and prizes are recorded before it goes
+// out. A quit or a third strike ends the match with a state marked completed instead. A move the
+// rules refuse is answered with the unchanged state to the sender alone, so its screen, which waits
+// for the back end's answer, gets the turn back while the other player's screen is left alone.
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <string>
 
 #include "Sessions.h"
@@ -24,6 +27,10 @@ class TicTacToeGame : public MatchGame {
   // A turn on the clients lasts 60 s; the server allows a little more for the start countdown
   // and the network before it strikes.
   static constexpr std::int64_t kTurnDeadlineMs = 65'000;
+
+  // The game's entry in the table of games: its logic, and the empty board of a new state.
+  static std::unique_ptr<SessionGame> Make() { return std::make_unique<TicTacToeGame>(); }
+  static void AddBoard(Json& state);
 
   Verdict ApplyMove(const Move& move, Json& state) override;
 

@@ -50,6 +50,31 @@ TEST(SettingsTest, FlagsOverrideTheEnvironmentWhichOverridesTheDefaults) {
   EXPECT_EQ(fromFlags->welcomeBonusPaise, 1250);
 }
 
+TEST(SettingsTest, LimitsHaveTheirDefaultsAndFlags) {
+  std::string error;
+  auto defaults = Parse({}, {{"HOME", "/h"}}, error);
+  ASSERT_TRUE(defaults) << error;
+  EXPECT_EQ(defaults->signIn.resendSeconds, 30);
+  EXPECT_EQ(defaults->signIn.sendsPerHour, 5);
+  EXPECT_EQ(defaults->signIn.wrongPerHour, 10);
+  EXPECT_EQ(defaults->signIn.lockMinutes, 60);
+  EXPECT_EQ(defaults->connections.total, 4096);
+  EXPECT_EQ(defaults->connections.perAddress, 64);
+  EXPECT_EQ(defaults->connections.gameConnectionsPerUser, 8);
+  EXPECT_EQ(defaults->connections.handshakeSeconds, 10);
+  EXPECT_EQ(defaults->connections.headerSeconds, 10);
+  EXPECT_EQ(defaults->logPath, "");
+
+  auto set = Parse({"--max-connections-per-address", "2", "--otp-sends-per-minute", "7",
+                    "--log-max-bytes", "4096", "--log-file", "/l.log"},
+                   {{"HOME", "/h"}}, error);
+  ASSERT_TRUE(set) << error;
+  EXPECT_EQ(set->connections.perAddress, 2);
+  EXPECT_EQ(set->signIn.sendsPerMinute, 7);
+  EXPECT_EQ(set->logMaxBytes, 4096);
+  EXPECT_EQ(set->logPath, "/l.log");
+}
+
 TEST(SettingsTest, BadValuesAreRefusedWithAReason) {
   for (const std::vector<std::string>& args : {std::vector<std::string>{"--port", "65536"},
                                                {"--port", "-1"},
@@ -57,6 +82,9 @@ TEST(SettingsTest, BadValuesAreRefusedWithAReason) {
                                                {"--port"},
                                                {"--min-app-version", "v1"},
                                                {"--welcome-bonus", "1.234"},
+                                               {"--max-connections", "0"},
+                                               {"--otp-resend-seconds", "ten"},
+                                               {"--header-timeout-seconds"},
                                                {"--verbose"}}) {
     SCOPED_TRACE(args[0] + (args.size() > 1 ? " " + args[1] : ""));
     std::string error;

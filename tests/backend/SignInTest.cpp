@@ -75,6 +75,7 @@ TEST_F(SignInTest, FirstVerifyCreatesTheUserWithTheWireLayout) {
 TEST_F(SignInTest, SigningInAgainFindsTheSameUserAndRetiresTheDevicesOldToken) {
   SignedIn first = SignIn(kMobile);
   SignedIn other = SignIn("919111111111");
+  now_ += 30'000;
   ASSERT_TRUE(SendOtp(kMobile).status());
   Reply again = VerifyOtp(kMobile, LastCode(kMobile));
   ASSERT_TRUE(again.status());
@@ -116,7 +117,8 @@ TEST_F(SignInTest, WrongCodesCountTriesAndTheFifthLocksTheCode) {
   EXPECT_FALSE(locked.status());
   EXPECT_EQ(locked.message(), "Too many wrong attempts, please request a new OTP");
 
-  // A new code starts the count again.
+  // A new code starts the count of its own tries again.
+  now_ += 30'000;
   ASSERT_TRUE(SendOtp(kMobile).status());
   EXPECT_TRUE(VerifyOtp(kMobile, LastCode(kMobile)).status());
 }
@@ -146,6 +148,7 @@ TEST_F(SignInTest, ANewSendReplacesThePreviousCode) {
   std::string second = first;
   // One chance in a million the new code repeats the old; send until it differs.
   while (second == first) {
+    now_ += 30'000;
     ASSERT_TRUE(SendOtp(kMobile).status());
     second = LastCode(kMobile);
   }

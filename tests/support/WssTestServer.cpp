@@ -3,6 +3,7 @@
 #include "support/WssTestServer.h"
 
 #include <openssl/ssl.h>
+#include <array>
 
 #include <boost/asio/executor_work_guard.hpp>
 #include <boost/asio/io_context.hpp>
@@ -81,6 +82,7 @@ struct ServerState {
   std::vector<std::string> received;
   std::size_t connections = 0;
   std::size_t openSessions = 0;
+  std::size_t pings = 0;
   std::vector<int> closeCodes;
   std::string serverName, target, host;
 };
@@ -178,7 +180,23 @@ class Session final : public SessionBase, public std::enable_shared_from_this<Se
     }
     open_ = true;
     buffer_.clear();
-    Read();
+    ws_.control_callback([this](websocket::frame_type kind, beast::string_view) {
+      if (kind != websocket::frame_type::ping) return;
+      std::lock_guard lock(server_.mutex);
+      ++server_.pings;
+    });
+    bool deaf;
+    {
+      std::lock_guard lock(server_.mutex);
+      deaf = server_.options.deaf;
+    }
+    // Pings are answered while reading WebSocket frames: a deaf server only takes the bytes
+    // off the connection and leaves them unanswered.
+    if (deaf) {
+      Discard();
+    } else {
+      Read();
+    }
     Push(std::move(steps));
   }
 
@@ -187,6 +205,18 @@ class Session final : public SessionBase, public std::enable_shared_from_this<Se
     open_ = false;
     std::lock_guard lock(server_.mutex);
     --server_.openSessions;
+  }
+
+  void Discard() {
+    auto self = this->shared_from_this();
+    ws_.next_layer().async_read_some(asio::buffer(discard_),
+                                     [this, self](const error_code& ec, std::size_t) {
+                                       if (ec) {
+                                         Ended();
+                                         return;
+                                       }
+                                       Discard();
+                                     });
   }
 
   void Read() {
@@ -281,6 +311,7 @@ class Session final : public SessionBase, public std::enable_shared_from_this<Se
   ServerState& server_;
   Ws ws_;
   beast::flat_buffer buffer_;
+  std::array<char, 4096> discard_{};
   http::request<http::string_body> request_;
   std::deque<WsStep> out_;
   bool writing_ = false;
@@ -416,6 +447,10 @@ std::size_t WssTestServer::Connections() const {
 std::size_t WssTestServer::OpenSessions() const {
   std::lock_guard lock(impl_->mutex);
   return impl_->openSessions;
+}
+std::size_t WssTestServer::PingsReceived() const {
+  std::lock_guard lock(impl_->mutex);
+  return impl_->pings;
 }
 std::vector<int> WssTestServer::ClientCloseCodes() const {
   std::lock_guard lock(impl_->mutex);

@@ -54,6 +54,7 @@ class WssTestServer {
     const TestCerts* certs = nullptr;  // null: TestCerts::Shared()
     bool neverAnswer = false;          // accept TCP connections, then say nothing at all
     bool echo = false;                 // send every received message back
+    bool deaf = false;                 // after the handshake read nothing: pings go unanswered
   };
 
   WssTestServer() : WssTestServer(Options()) {}
@@ -79,6 +80,7 @@ class WssTestServer {
   std::size_t Connections() const;            // TCP connections accepted so far
   std::size_t OpenSessions() const;           // WebSocket sessions handshaken and not yet ended
   std::vector<int> ClientCloseCodes() const;  // codes of the close frames clients sent
+  std::size_t PingsReceived() const;          // pings from clients (read while not deaf)
   // Of the last handshake: the TLS server name the client sent ("" when none), the request
   // target and the Host header.
   std::string LastServerName() const;

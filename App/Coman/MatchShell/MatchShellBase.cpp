@@ -56,6 +56,7 @@ void MatchShellBase::Serialize(engine::Fields& f) {
 
 void MatchShellBase::Update() {
   if (engine::Input::GetKey(engine::KeyCode::Escape)) showLeaveMatchAlert();
+  reconnectingNote_.Refresh(gameObject());
 }
 
 int MatchShellBase::SlotOfSeat(int seat) const {
@@ -185,10 +186,15 @@ engine::Routine MatchShellBase::ShowMessage(std::string message) {
     co_return;
   }
   messageObj = copy->ref();
+  const engine::Ref<GameObject> shown = messageObj;
   if (engine::Text* t = TextAt(copy, "0/0/0")) t->text = message;
   co_await engine::WaitForSeconds(2.0);
-  if (messageObj) engine::Destroy(messageObj);
-  messageObj.reset();
+  // Only this routine's own copy goes: a newer message that replaced it keeps its full two
+  // seconds instead of vanishing with the older one's timer.
+  if (shown && messageObj.get() == shown.get()) {
+    engine::Destroy(messageObj);
+    messageObj.reset();
+  }
 }
 
 void MatchShellBase::showLeaveMatchAlert() {

@@ -12,21 +12,25 @@ using engine::SecureStore;
 
 namespace {
 
-void StoreToken(const std::string& token) {
+bool StoreToken(const std::string& token) {
   if (!SecureStore::Set(PlayerPrefsKeys::token, token)) {
-    Log::Warning("SaveUserData could not write the token to protected storage");
+    // Whatever copy was kept before stays: without it the player would be signed out.
+    Log::Error("SaveUserData could not write the token to protected storage; nothing saved");
+    return false;
   }
-  // A plain-text copy from an older installation must not outlive the protected one.
+  // A plain-text copy from an older installation must not outlive the protected one; it goes
+  // only now that the new token is stored.
   PlayerPrefs::DeleteKey(PlayerPrefsKeys::token);
+  return true;
 }
 
 }  // namespace
 
-void UserDataManager::SaveUserData(const UserDataModel& userData) {
+bool UserDataManager::SaveUserData(const UserDataModel& userData) {
+  if (!StoreToken(userData.token)) return false;
   PlayerPrefs::SetInt(PlayerPrefsKeys::id, userData.id);
   PlayerPrefs::SetString(PlayerPrefsKeys::userName, userData.userName);
   PlayerPrefs::SetString(PlayerPrefsKeys::name, userData.name);
-  StoreToken(userData.token);
   PlayerPrefs::SetString(PlayerPrefsKeys::referralCode, userData.referralCode);
   PlayerPrefs::SetFloat(PlayerPrefsKeys::availableWalletBalance, userData.availableWalletBalance);
   PlayerPrefs::SetFloat(PlayerPrefsKeys::availableCoinBalance, userData.availableCoinBalance);
@@ -38,14 +42,15 @@ void UserDataManager::SaveUserData(const UserDataModel& userData) {
   PlayerPrefs::Save();
   Log::Info("SaveUserData passed name  " + userData.name);
   Log::Info("SaveUserData saved name " + GetName());
+  return true;
 }
 
-void UserDataManager::SaveUserData(const std::shared_ptr<UserDataModel>& userData) {
+bool UserDataManager::SaveUserData(const std::shared_ptr<UserDataModel>& userData) {
   if (!userData) {
     Log::Warning("SaveUserData skipped: the reply carried no user record");
-    return;
+    return false;
   }
-  SaveUserData(*userData);
+  return SaveUserData(*userData);
 }
 
 int UserDataManager::GetUserId() {

@@ -1,8 +1,9 @@
 #pragma once
 // The signed-in user's record, kept across runs under the PlayerPrefsKeys keys. Every field is
 // ordinary preference data except the bearer token, which lives in protected storage under
-// the name "UDD-User-token" and never in the preference file. No operation fails: a missing
-// value reads as the getter's default. Main thread only.
+// the name "UDD-User-token" and never in the preference file. Only saving a record can fail
+// (protected storage refusing the token); a missing value reads as the getter's default. Main
+// thread only.
 #include <memory>
 #include <string>
 
@@ -13,9 +14,12 @@ class UserDataManager {
   UserDataManager() = delete;
 
   // Stores the whole record as received (empty values included), sets the login flag and saves.
-  static void SaveUserData(const UserDataModel& userData);
-  // The same for a reply's payload; an absent record is logged and stores nothing.
-  static void SaveUserData(const std::shared_ptr<UserDataModel>& userData);
+  // The token goes first: when protected storage cannot take it, the error is logged, nothing
+  // of the record is stored (the token and record already kept stay as they were) and the
+  // result is false.
+  static bool SaveUserData(const UserDataModel& userData);
+  // The same for a reply's payload; an absent record is logged, stores nothing and gives false.
+  static bool SaveUserData(const std::shared_ptr<UserDataModel>& userData);
 
   static int GetUserId();
   // The bearer token, "" when none. Moves a token that an older installation left as plain

@@ -10,8 +10,9 @@
 //     session (and not gone); the session's current state, when it has one, follows at once.
 //   UNSUBSCRIBE id:<id>; DISCONNECT; a receipt header on these, or on SUBSCRIBE and SEND, is
 //     answered with RECEIPT.
-//   SEND destination:/app/game/<sessionId>/move from a seated player: the body goes to the
-//     game logic of the session's game, with the connection's user as the sender.
+//   SEND destination:/app/game/<sessionId>/move from a seated player: while the match is
+//     being played the body goes to the game logic of the session's game, with the
+//     connection's user as the sender; before the start and after the end it is dropped.
 // Every refusal is an ERROR frame (a message header, the same text as the body) after which
 // the connection is closed, as STOMP 1.2 asks: frames before CONNECT, a bad version or token,
 // malformed or oversize frames, unknown or unsupported commands, a destination that is not
@@ -108,7 +109,8 @@ class Broker final : public BrokerContext {
   bool IsConnected(ConnectionId id) const;
 
   // For the REST side and game logic: broadcasts to the session's topic and keeps the state
-  // (in game_sessions.state_json). Never throws; a store failure is logged and the live
+  // (in game_sessions.state_json) unless the session is completed, whose stored state is the
+  // one recorded with its result. Never throws; a store failure is logged and the live
   // subscribers are still served. Call it after the caller's own transaction has committed.
   void Publish(std::int64_t sessionId, std::string_view json) override;
   void SendTo(std::int64_t sessionId, std::int64_t userId, std::string_view json) override;

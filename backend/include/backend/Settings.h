@@ -8,6 +8,25 @@
 
 namespace backend {
 
+// How often one-time codes may be asked for and guessed, so a code cannot be brute-forced by
+// asking again and the SMS outbox cannot be flooded.
+struct SignInLimits {
+  int resendSeconds = 30;   // one code per number in this time
+  int sendsPerHour = 5;     // codes per number in any hour
+  int wrongPerHour = 10;    // wrong codes per number in an hour before it is locked...
+  int lockMinutes = 60;     // ...for this long
+  int sendsPerMinute = 60;  // codes sent to all numbers together in any minute
+};
+
+// How many connections the server holds, so one client cannot take every slot.
+struct ConnectionLimits {
+  int total = 4096;
+  int perAddress = 64;             // open connections from one IP address, handshakes included
+  int gameConnectionsPerUser = 8;  // broker connections signed in as one user
+  int handshakeSeconds = 10;       // to finish the TLS handshake
+  int headerSeconds = 10;          // to send a request's headers once its first byte has come
+};
+
 struct Settings {
   std::string dataDir;     // certificates, and the default home of the database and outbox
   std::string dbPath;      // SQLite database file
@@ -18,16 +37,30 @@ struct Settings {
   std::int64_t welcomeBonusPaise = 10000;
   // Offset from UTC used for the time and date texts of transactions; none = the host's zone.
   std::optional<int> utcOffsetMinutes;
+  // The log goes to standard error, or, when this is set, to this file.
+  std::string logPath;
+  // The outbox and the log file are rolled over at these sizes; this many old files are kept
+  // beside them (".1" the newest).
+  std::int64_t outboxMaxBytes = 1024 * 1024;
+  std::int64_t logMaxBytes = 8 * 1024 * 1024;
+  int rolledFilesKept = 3;
+  SignInLimits signIn;
+  ConnectionLimits connections;
 };
 
 // Reads flags (--port N, --data-dir D, --db F, --outbox F, --min-app-version V,
-// --welcome-bonus RUPEES, --utc-offset-minutes M) over the environment (QV_BACKEND_PORT,
-// QV_BACKEND_DATA_DIR, QV_BACKEND_DB, QV_BACKEND_OUTBOX, QV_BACKEND_MIN_APP_VERSION) over the
+// --welcome-bonus RUPEES, --utc-offset-minutes M, --log-file F, and the whole-number limits
+// listed by LimitFlags) over the environment (QV_BACKEND_PORT, QV_BACKEND_DATA_DIR,
+// QV_BACKEND_DB, QV_BACKEND_OUTBOX, QV_BACKEND_MIN_APP_VERSION, QV_BACKEND_LOG_FILE) over the
 // defaults. `getEnv` returns nullopt for an unset variable. On a bad value returns nullopt and
 // puts the reason in `error`. Paths left empty are filled from the data folder.
 std::optional<Settings> ParseSettings(
     const std::vector<std::string>& args,
     const std::function<std::optional<std::string>(const char*)>& getEnv, std::string& error);
+
+// The flags of the whole-number limits with their ranges, e.g. "--otp-resend-seconds 1..3600",
+// one a line, for the usage text.
+std::string LimitFlags();
 
 // "1.2.10" -> {1, 2, 10}; nullopt unless every part is 1 to 9 decimal digits.
 std::optional<std::vector<std::uint32_t>> ParseVersion(const std::string& text);

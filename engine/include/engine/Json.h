@@ -16,12 +16,13 @@
 // Writing gives a compact object with the keys in declaration order; an empty text is written
 // as "", an empty vector as [], a null shared_ptr as the record's zero-value object.
 // Reading matches keys exactly, ignores keys the record lacks and leaves a field whose key is
-// missing at its zero value. A record nested in another (as a field, a vector element or a
-// shared_ptr) is read and written only when it carries the mark; the root of a read or write
-// is mapped either way. A wrong type, a null where a value is required, a fraction or an
-// out-of-range number for an integer, or a text that is not JSON gives a failure value whose
-// error names the key path; no exception leaves the mapper, and the error never quotes values
-// (a reply may carry a secret).
+// missing at its zero value; a null value (for a key or an array element) reads as the zero
+// value too, the same as a missing key. A record nested in another (as a field, a vector element or
+// a shared_ptr) is read and written only when it carries the mark; the root of a read or write is
+// mapped either way. A wrong type, a fraction or an out-of-range number for an integer, or a text
+// that is not JSON (anything but white space after the value, a NUL byte included) gives a failure
+// value whose error names the key path; no exception leaves the mapper, and the error never quotes
+// values (a reply may carry a secret).
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -211,7 +212,8 @@ bool ReadRecord(const Json& json, T& out, const Path* path, std::string& error) 
     if constexpr (IsMappedMember<M>()) {
       if (!ok) return;
       const auto it = json.find(key);
-      if (it == json.end()) return;
+      // A null value means the same as a missing key: the field keeps its zero value.
+      if (it == json.end() || it->is_null()) return;
       const Path here{path, key, 0, false};
       ok = Read(*it, member, &here, error);
     } else {
@@ -240,8 +242,8 @@ bool Read(const Json& json, T& out, const Path* path, std::string& error) {
       constexpr double kFloatMax = std::numeric_limits<float>::max();
       const double roundsToInfinity = std::ldexp(1.0, 128) - std::ldexp(1.0, 103);
       if (std::fabs(d) >= roundsToInfinity) return FailText(error, path, "number out of range");
-      out = std::fabs(d) > kFloatMax ? std::copysign(std::numeric_limits<float>::max(), d)
-                                     : static_cast<float>(d);
+      constexpr float kLargest = std::numeric_limits<float>::max();
+      out = std::fabs(d) > kFloatMax ? (d < 0 ? -kLargest : kLargest) : static_cast<float>(d);
     } else {
       out = static_cast<T>(d);
     }
@@ -257,7 +259,8 @@ bool Read(const Json& json, T& out, const Path* path, std::string& error) {
     for (std::size_t i = 0; i < json.size(); ++i) {
       const Path here{path, {}, i, true};
       typename T::value_type item{};
-      if (!Read(json[i], item, &here, error)) return false;
+      // A null element stands for the element's zero value (an empty board cell, say).
+      if (!json[i].is_null() && !Read(json[i], item, &here, error)) return false;
       items.push_back(std::move(item));
     }
     out = std::move(items);

@@ -14,6 +14,18 @@
 // Component properties are read through Component::Serialize: "#id" names another object of
 // the same file (a scene, or the template copy being made), a template field takes a resource
 // path. Loading a scene is deferred to the end of the frame; the last request wins.
+//
+// An object may instead name a template, built in its place:
+//   { "name": "Player1Panel", "template": "UI/Game/PlayerPanelPrefab", "scope": "p1",
+//     "id": "panel1", "active": true, "rect": { "pos": [0, 190] },
+//     "overrides": { "Plays": { "Text": { "text": "Plays O" } },
+//                    "Avatar/Mark": { "active": false, "Image": { "color": "#FF0000" } } } }
+// The name, activity and rectangle fields lie over the template root's; each override names a
+// part by its child names from the template root ("" is the root) and lays properties over the
+// first component of that type (or sets the part's activity). With a "scope" the copy's ids
+// are reachable from the rest of the file as "#p1/<id>" (scopes chain: "#hall/left/label");
+// without one they stay private to the copy. Inside the copy "#id" still names its own ids.
+// Templates may nest; a template that contains itself is refused (logged).
 #include <functional>
 #include <map>
 #include <memory>

@@ -20,6 +20,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -350,8 +351,11 @@ class Button : public Selectable,
   // action registered under that name (QV_REGISTER_UI_ACTION) on the component of that type
   // found on "onClickTarget" ("#id"), else on the button's own object or a parent, else
   // anywhere in the scene.
+  // "onClickArg": 12 passes a whole number to actions whose method takes one, so the cells
+  // of a board bind one action ("Chess.AllButtonTappedAction") with their own numbers.
   std::vector<std::string> onClickActions;
   Ref<GameObject> onClickTarget;
+  std::optional<int> onClickArg;
 
   void Serialize(Fields& f) override;
   void OnPointerDown(const PointerEventData& e) override;
@@ -539,26 +543,51 @@ class UiActions {
  public:
   using Finder = std::function<Component*(GameObject&)>;
   using Invoker = std::function<void(Component&)>;
+  using ArgumentInvoker = std::function<void(Component&, int)>;
   // `name` is "Type.Method"; `find` picks the component on an object, `invoke` calls the method.
   static void Register(std::string name, Finder find, Invoker invoke);
+  // An action whose method takes a whole number, given by the button ("onClickArg").
+  static void Register(std::string name, Finder find, ArgumentInvoker invoke);
   static bool Has(std::string_view name);
+  static bool TakesArgument(std::string_view name);
   // Runs the action on the component found from `target`, or from `origin` up its parents, or
-  // anywhere in the scene. Logs an error and returns false when it finds nothing to run.
-  static bool Run(std::string_view name, GameObject* target, GameObject* origin);
+  // anywhere in the scene. Logs an error and returns false when it finds nothing to run, or
+  // when the action needs an argument and none is given. An argument given to an action that
+  // takes none is ignored.
+  static bool Run(std::string_view name, GameObject* target, GameObject* origin,
+                  std::optional<int> argument = std::nullopt);
 };
 
 template <class T>
 struct UiActionRegistrar {
+  static Component* Find(GameObject& o) { return o.GetComponent<T>(); }
   UiActionRegistrar(const char* name, void (T::*method)()) {
-    UiActions::Register(
-        name, [](GameObject& o) -> Component* { return o.GetComponent<T>(); },
-        [method](Component& c) { (static_cast<T&>(c).*method)(); });
+    UiActions::Register(name, &Find, [method](Component& c) { (static_cast<T&>(c).*method)(); });
+  }
+  UiActionRegistrar(const char* name, void (T::*method)(int)) {
+    UiActions::Register(name, &Find,
+                        [method](Component& c, int i) { (static_cast<T&>(c).*method)(i); });
+  }
+  // One numbered name per cell of a board, made from one pattern: "<Type>.<prefix><n><suffix>"
+  // for n = 1 .. count, each calling `method(n - 1)` ("TicTacToe.Button1Tapped" -> cell 0).
+  UiActionRegistrar(const char* type, const char* prefix, const char* suffix, int count,
+                    void (T::*method)(int)) {
+    for (int n = 1; n <= count; ++n)
+      UiActions::Register(std::string(type) + "." + prefix + std::to_string(n) + suffix, &Find,
+                          [method, n](Component& c) { (static_cast<T&>(c).*method)(n - 1); });
   }
 };
 
-// QV_REGISTER_UI_ACTION(Home, LudoButtonTapped) makes "Home.LudoButtonTapped" bindable.
+// QV_REGISTER_UI_ACTION(Home, LudoButtonTapped) makes "Home.LudoButtonTapped" bindable; a
+// method taking an int is bound with the button's "onClickArg".
 #define QV_REGISTER_UI_ACTION(Type, Method)                                                      \
   static const ::engine::UiActionRegistrar<Type> qvUiAction_##Type##_##Method(#Type "." #Method, \
                                                                               &Type::Method)
+
+// QV_REGISTER_UI_ACTIONS_NUMBERED(TicTacToe, "Button", "Tapped", 9, AllButtonTappedAction)
+// makes "TicTacToe.Button1Tapped" .. "TicTacToe.Button9Tapped" call the method with 0 .. 8.
+#define QV_REGISTER_UI_ACTIONS_NUMBERED(Type, Prefix, Suffix, Count, Method)    \
+  static const ::engine::UiActionRegistrar<Type> qvUiActions_##Type##_##Method( \
+      #Type, Prefix, Suffix, Count, &Type::Method)
 
 }  // namespace engine

@@ -13,7 +13,14 @@
 //
 // A connection ends in exactly one of two ways: onClose (the close handshake, started by either
 // side) or onError (the connection could not be made, or it broke: TLS or protocol failure,
-// a reset, a message over the size limit, a time-out). The state is Closed from then on.
+// a reset, a message over the size limit, a time-out, a ping unanswered). The state is Closed
+// from then on.
+//
+// An open connection that has heard nothing from the peer for "websocket.pingSeconds" (default
+// 20) sends a ping, so brokers that close silent connections keep it; when neither an answer
+// nor anything else arrives within "websocket.pingTimeoutSeconds" (default 45) of that ping,
+// the connection has failed ("no answer to a ping ..."). Its TCP socket sends at once (Nagle's
+// delay is off): a move is a small message that must not wait for the peer's acknowledgement.
 //
 // TLS peers are always verified: the system's CA store plus the CA bundle (PEM) named by the
 // setting "http.caFile" (the local stand-in back end's own CA), and the certificate must name
@@ -103,6 +110,10 @@ class WebSocket {
   WebSocketState state() const;
   // Messages handed to Send that are not yet fully written.
   std::size_t queuedMessages() const;
+  // Pings sent on this connection so far.
+  std::size_t pingsSent() const;
+  // Whether the connection's TCP socket sends without Nagle's delay (false until it is open).
+  bool noDelay() const;
 
  private:
   std::shared_ptr<detail::WebSocketCore> core_;

@@ -98,9 +98,13 @@ bool Engine::RunFrame() {
   if (s.platform && !s.platform->PollEvents()) keepRunning = false;
   Time::BeginFrame();
   Input::BeginFrame();
+  World& w = World::Get();
+  // A screen loaded at the end of the last frame starts before this frame's taps and keys reach
+  // it, so a tap in its first frame finds its buttons bound.
+  w.RunStarts();
   RunAll(s.inputHooks);
   RunAll(s.pumps);
-  World& w = World::Get();
+  // Components made by input handlers and network completions start before their first Update.
   w.RunStarts();
   w.RunUpdates();
   detail::RunRoutines();

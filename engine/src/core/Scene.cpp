@@ -1,6 +1,8 @@
 #include "engine/Scene.h"
 
+#include <algorithm>
 #include <charconv>
+#include <deque>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -358,18 +360,58 @@ struct Pending {
   Component* component;
   const Json* props;
   std::string context;
+  std::string scope;  // prefix of the ids its "#id" references name
 };
+
+// How deep templates may nest inside one another; a template that names itself, directly or
+// through others, is refused long before this.
+constexpr std::size_t kMaxTemplateDepth = 16;
+
+// The object of a template copy that an override names: a chain of child names from the
+// template's root ("" or "." for the root itself).
+Json* FindTemplatePart(Json& root, std::string_view path) {
+  Json* cur = &root;
+  while (!path.empty() && path != ".") {
+    auto slash = path.find('/');
+    std::string_view step = path.substr(0, slash);
+    path = slash == std::string_view::npos ? std::string_view() : path.substr(slash + 1);
+    auto kids = cur->find("children");
+    if (kids == cur->end() || !kids->is_array()) return nullptr;
+    Json* next = nullptr;
+    for (auto& ch : *kids)
+      if (ch.is_object() && ch.value("name", std::string()) == step) {
+        next = &ch;
+        break;
+      }
+    if (next == nullptr) return nullptr;
+    cur = next;
+  }
+  return cur;
+}
 
 struct Builder {
   std::string file;
   std::unordered_map<std::string, GameObject*> ids;
   std::vector<Pending> pending;
+  // Template copies with their overrides applied; pending properties point into them.
+  std::deque<Json> copies;
+  std::vector<std::string> templateStack;
+  int privateScopes = 0;
 
-  std::shared_ptr<GameObject> Build(const Json& j, GameObject* parent) {
+  void AddId(const std::string& key, GameObject* o) {
+    if (!ids.emplace(key, o).second) {
+      Log::Error(file + ": id '" + key + "' is used twice; the later object keeps it");
+      ids[key] = o;
+    }
+  }
+
+  std::shared_ptr<GameObject> Build(const Json& j, GameObject* parent,
+                                    const std::string& scope = {}) {
+    if (auto t = j.find("template"); t != j.end()) return BuildTemplate(j, *t, parent, scope);
     auto o = std::make_shared<GameObject>(j.value("name", std::string("GameObject")));
     o->SetActiveSilently(j.value("active", true));
     if (auto it = j.find("id"); it != j.end() && it->is_string())
-      ids[it->get<std::string>()] = o.get();
+      AddId(scope + it->get<std::string>(), o.get());
     if (auto it = j.find("rect"); it != j.end() && it->is_object()) {
       Fields f(*it, file + ":" + o->name() + ".rect", nullptr);
       RectTransform& r = o->rect();
@@ -402,19 +444,113 @@ struct Builder {
           c->SetEnabledSilently(en->get<bool>());
         Component* raw = c.get();
         o->Attach(std::move(c), false);
-        pending.push_back({raw, &cj, file + ":" + o->name() + "." + type});
+        pending.push_back({raw, &cj, file + ":" + o->name() + "." + type, scope});
       }
     }
     if (auto it = j.find("children"); it != j.end() && it->is_array())
       for (const auto& ch : *it)
-        if (ch.is_object()) o->AdoptChild(Build(ch, o.get()));
+        if (ch.is_object()) o->AdoptChild(Build(ch, o.get(), scope));
     return o;
+  }
+
+  // An object that names a template: the template is built in its place with the object's
+  // name, activity and rectangle fields laid over the template root's, and the overrides
+  // applied to the copy's parts. With a "scope" the copy's ids are reachable from the rest of
+  // the file as "<scope>/<id>"; without one they stay private to the copy.
+  std::shared_ptr<GameObject> BuildTemplate(const Json& j, const Json& name, GameObject* parent,
+                                            const std::string& scope) {
+    const std::string where = file + ":" + j.value("name", std::string("GameObject"));
+    Prefab prefab = name.is_string() ? Prefab::Load(name.get<std::string>()) : Prefab();
+    const std::string path = name.is_string() ? name.get<std::string>() : std::string();
+    std::string refused;
+    if (!name.is_string()) {
+      refused = "\"template\" must be a template path";
+    } else if (!prefab) {
+      refused = "template '" + path + "' not found";
+    } else if (std::find(templateStack.begin(), templateStack.end(), path) != templateStack.end()) {
+      refused = "template '" + path + "' contains itself";
+    } else if (templateStack.size() >= kMaxTemplateDepth) {
+      refused = "templates nest too deep at '" + path + "'";
+    }
+    std::string inner;
+    if (auto s = j.find("scope"); s != j.end()) {
+      const std::string text = s->is_string() ? s->get<std::string>() : std::string();
+      if (text.empty() || text.find('/') != std::string::npos || text.front() == '#')
+        refused = "\"scope\" must be a name without '/' or a leading '#'";
+      inner = scope + text + "/";
+    } else {
+      // A name no "#id" reference can spell, so the copy's ids cannot clash with the file's.
+      inner = scope + "#" + std::to_string(privateScopes++) + "/";
+    }
+    Json& copy = copies.emplace_back();
+    if (refused.empty()) {
+      copy = *prefab.data();
+    } else {
+      // The object still appears, bare, so the rest of the screen is built and paths to it
+      // resolve; the fault is in the log.
+      Log::Error(where + ": " + refused);
+      copy = Json::object();
+    }
+    if (auto it = j.find("name"); it != j.end()) copy["name"] = *it;
+    if (auto it = j.find("active"); it != j.end()) copy["active"] = *it;
+    if (auto it = j.find("rect"); it != j.end() && it->is_object()) {
+      if (!copy.contains("rect") || !copy["rect"].is_object()) copy["rect"] = Json::object();
+      for (const auto& [key, value] : it->items()) copy["rect"][key] = value;
+    }
+    if (j.contains("components") || j.contains("children"))
+      Log::Error(where +
+                 ": an object that names a template takes no components or children of "
+                 "its own; use \"overrides\"");
+    if (refused.empty()) ApplyOverrides(j, copy, where);
+    templateStack.push_back(path);
+    auto o = Build(copy, parent, inner);
+    templateStack.pop_back();
+    if (auto it = j.find("id"); it != j.end() && it->is_string())
+      AddId(scope + it->get<std::string>(), o.get());
+    return o;
+  }
+
+  // "overrides": { "<part path>": { "active": false, "<component type>": { props... } } }.
+  // Properties are laid over the first component of that type on the part.
+  void ApplyOverrides(const Json& j, Json& copy, const std::string& where) {
+    auto it = j.find("overrides");
+    if (it == j.end()) return;
+    if (!it->is_object()) {
+      Log::Error(where + ": \"overrides\" must be an object of part paths");
+      return;
+    }
+    for (const auto& [partPath, change] : it->items()) {
+      Json* part = FindTemplatePart(copy, partPath);
+      if (part == nullptr || !change.is_object()) {
+        Log::Error(where + ": override '" + partPath + "' names no part of the template");
+        continue;
+      }
+      for (const auto& [key, value] : change.items()) {
+        if (key == "active") {
+          (*part)["active"] = value;
+          continue;
+        }
+        Json* target = nullptr;
+        if (auto comps = part->find("components"); comps != part->end() && comps->is_array())
+          for (auto& cj : *comps)
+            if (cj.is_object() && cj.value("type", std::string()) == key) {
+              target = &cj;
+              break;
+            }
+        if (target == nullptr || !value.is_object()) {
+          Log::Error(where + ": override '" + partPath + "' names no " + key +
+                     " component on that part");
+          continue;
+        }
+        for (const auto& [prop, v] : value.items()) (*target)[prop] = v;
+      }
+    }
   }
 
   void Serialize() {
     for (auto& p : pending) {
-      Fields f(*p.props, p.context, [this](std::string_view id) -> GameObject* {
-        auto it = ids.find(std::string(id));
+      Fields f(*p.props, p.context, [this, &p](std::string_view id) -> GameObject* {
+        auto it = ids.find(p.scope + std::string(id));
         return it == ids.end() ? nullptr : it->second;
       });
       p.component->Serialize(f);

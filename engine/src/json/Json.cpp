@@ -91,6 +91,12 @@ bool ParseChecked(std::string_view text, Json& out, std::string& error) {
             std::to_string(kJsonMaxTextBytes) + ")";
     return false;
   }
+  // The parser takes a NUL byte for the end of the text and would not look at what follows it;
+  // no JSON text holds one (inside a string it must be escaped), so it makes the text unreadable.
+  if (const std::size_t nul = text.find('\0'); nul != std::string_view::npos) {
+    error = "not JSON: NUL byte at byte " + std::to_string(nul);
+    return false;
+  }
   GuardPass guard;
   const bool wellFormed = Json::sax_parse(text.begin(), text.end(), &guard);
   if (guard.tooDeep) {

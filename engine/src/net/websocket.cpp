@@ -84,15 +84,16 @@ void EnsurePump() {
   Engine::AddPump([guard] { Pump(); });
 }
 
-double TimeoutSeconds() {
-  std::string text = Settings::Get("websocket.timeoutSeconds");
-  if (text.empty()) return kDefaultTimeoutSeconds;
+// A positive number of seconds from the setting `key`, at most an hour; `fallback` otherwise.
+double SecondsSetting(const char* key, double fallback) {
+  std::string text = Settings::Get(key);
+  if (text.empty()) return fallback;
   char* end = nullptr;
   double value = std::strtod(text.c_str(), &end);
   if (end == text.c_str() || *end != '\0' || !std::isfinite(value) || value <= 0) {
-    Log::Warning("WebSocket: setting websocket.timeoutSeconds is not a positive number; using " +
-                 std::to_string(static_cast<int>(kDefaultTimeoutSeconds)) + " s");
-    return kDefaultTimeoutSeconds;
+    Log::Warning(std::string("WebSocket: setting ") + key + " is not a positive number; using " +
+                 std::to_string(static_cast<int>(fallback)) + " s");
+    return fallback;
   }
   return std::min(value, kMaxTimeoutSeconds);
 }
@@ -174,10 +175,62 @@ void WebSocketCore::Opened() {
   deadline.cancel();
   Log::Info("WebSocket open");
   transport->StartReading();
+  lastHeard = std::chrono::steady_clock::now();
+  ArmPingTimer();
   Call(onOpen);
 }
 
+void WebSocketCore::Heard() {
+  lastHeard = std::chrono::steady_clock::now();
+  if (!pingOutstanding) return;
+  // The timer waits for the answer's deadline: from now on it waits for the next silence.
+  pingOutstanding = false;
+  if (state == WebSocketState::Open && !finished) {
+    pingTimer.cancel();
+    ArmPingTimer();
+  }
+}
+
+// Wakes when the next ping is due or when the outstanding one has waited too long.
+void WebSocketCore::ArmPingTimer() {
+  using std::chrono::steady_clock;
+  steady_clock::time_point due = pingOutstanding ? pingSentAt + net::ToDuration(pingTimeoutSeconds)
+                                                 : lastHeard + net::ToDuration(pingSeconds);
+  pingTimer.expires_at(due);
+  pingTimer.async_wait([self = shared_from_this()](const error_code& ec) {
+    if (ec || self->finished) return;
+    self->OnPingTimer();
+  });
+}
+
+void WebSocketCore::OnPingTimer() {
+  if (state != WebSocketState::Open) return;  // the close handshake has its own deadline
+  auto now = std::chrono::steady_clock::now();
+  if (pingOutstanding && now - pingSentAt >= net::ToDuration(pingTimeoutSeconds)) {
+    Fail("no answer to a ping for " + std::to_string(static_cast<int>(pingTimeoutSeconds)) + " s");
+    return;
+  }
+  if (!pingOutstanding && now - lastHeard >= net::ToDuration(pingSeconds)) {
+    pingOutstanding = true;
+    pingSentAt = now;
+    ++pingsSent;
+    if (writing) {
+      pingWanted = true;
+    } else {
+      writing = true;
+      transport->Ping();
+    }
+  }
+  ArmPingTimer();
+}
+
+void WebSocketCore::PingWritten() {
+  writing = false;
+  PumpWrites();
+}
+
 void WebSocketCore::Piece(std::size_t bytes, bool endOfMessage) {
+  Heard();
   messageBytes += bytes;
   if (messageBytes > maxMessageBytes) {
     Fail("message too big (the limit is " + std::to_string(maxMessageBytes) + " bytes)");
@@ -206,6 +259,13 @@ bool WebSocketCore::Send(std::string text) {
 // Starts the next write, or the close handshake once the queue is empty and a close is due.
 void WebSocketCore::PumpWrites() {
   if (finished) return;
+  if (pingWanted && state == WebSocketState::Open) {
+    pingWanted = false;
+    writing = true;
+    transport->Ping();
+    return;
+  }
+  pingWanted = false;
   if (!queue.empty()) {
     writing = true;
     transport->Write(queue.front());
@@ -296,6 +356,7 @@ void WebSocketCore::End() {
   state = WebSocketState::Closed;
   ++deadlineGeneration;
   deadline.cancel();
+  pingTimer.cancel();
   if (transport) transport->Abort();
   DropQueued();
 }
@@ -368,7 +429,11 @@ bool WebSocket::Connect(std::string_view url) {
 
   std::string error;
   try {
-    core.timeoutSeconds = net::TimeoutSeconds();
+    core.timeoutSeconds =
+        net::SecondsSetting("websocket.timeoutSeconds", net::kDefaultTimeoutSeconds);
+    core.pingSeconds = net::SecondsSetting("websocket.pingSeconds", net::kDefaultPingSeconds);
+    core.pingTimeoutSeconds =
+        net::SecondsSetting("websocket.pingTimeoutSeconds", net::kDefaultPingTimeoutSeconds);
     core.ArmDeadline();
     std::optional<net::WebSocketUrl> parsed = net::ParseWebSocketUrl(url, error);
     if (parsed && !parsed->secure && !net::PlainAllowed()) {
@@ -409,6 +474,14 @@ WebSocketState WebSocket::state() const {
 
 std::size_t WebSocket::queuedMessages() const {
   return core_->QueuedMessages();
+}
+
+std::size_t WebSocket::pingsSent() const {
+  return core_->pingsSent;
+}
+
+bool WebSocket::noDelay() const {
+  return core_->state == WebSocketState::Open && core_->transport && core_->transport->NoDelay();
 }
 
 namespace net {

@@ -33,6 +33,10 @@ class WebSocketCore;
 namespace net {
 
 inline constexpr double kDefaultTimeoutSeconds = 15;
+// An open connection that has heard nothing for this long sends a ping; one whose ping has had
+// no answer (nor anything else) for the second span counts as broken.
+inline constexpr double kDefaultPingSeconds = 20;
+inline constexpr double kDefaultPingTimeoutSeconds = 45;
 
 // The engine's one io_context: every WebSocket completion runs on it, in the frame pump.
 boost::asio::io_context& Io();
@@ -55,6 +59,10 @@ class Transport {
   virtual void StartReading() = 0;
   // One write at a time; `text` stays untouched until the write's completion.
   virtual void Write(const std::string& text) = 0;
+  // A ping frame; counts as the one write outstanding until PingWritten.
+  virtual void Ping() = 0;
+  // Whether the TCP socket has Nagle's delay off (diagnostics and tests).
+  virtual bool NoDelay() const = 0;
   virtual void StartClose(int code, const std::string& reason) = 0;
   // Cancels every pending operation now; their handlers then see the core finished.
   virtual void Abort() = 0;
@@ -66,7 +74,7 @@ std::unique_ptr<Transport> MakePlainTransport(WebSocketCore& core, net::WebSocke
 
 class WebSocketCore : public std::enable_shared_from_this<WebSocketCore> {
  public:
-  explicit WebSocketCore(boost::asio::io_context& io) : deadline(io) {}
+  explicit WebSocketCore(boost::asio::io_context& io) : deadline(io), pingTimer(io) {}
   WebSocketCore(const WebSocketCore&) = delete;
   WebSocketCore& operator=(const WebSocketCore&) = delete;
 
@@ -90,6 +98,9 @@ class WebSocketCore : public std::enable_shared_from_this<WebSocketCore> {
   // A received piece in `buffer`; a message growing past the limit fails the connection.
   void Piece(std::size_t bytes, bool endOfMessage);
   void WriteDone();
+  void PingWritten();
+  // Something arrived from the peer (a message piece or a control frame).
+  void Heard();
   void Fail(const std::string& why);
   void FinishClosed(int code, const std::string& reason);
 
@@ -109,6 +120,8 @@ class WebSocketCore : public std::enable_shared_from_this<WebSocketCore> {
   bool finished = false;  // the outcome is settled: later completions only release the core
   std::size_t maxMessageBytes = WebSocket::kDefaultMaxMessageBytes;
   double timeoutSeconds = net::kDefaultTimeoutSeconds;
+  double pingSeconds = net::kDefaultPingSeconds;
+  double pingTimeoutSeconds = net::kDefaultPingTimeoutSeconds;
 
   std::shared_ptr<const WebSocket::OpenHandler> onOpen;
   std::shared_ptr<const WebSocket::ReceiveHandler> onReceive;
@@ -131,10 +144,20 @@ class WebSocketCore : public std::enable_shared_from_this<WebSocketCore> {
   // the current one.
   boost::asio::steady_timer deadline;
   std::uint64_t deadlineGeneration = 0;
+  // Keeps an idle open connection checked: a ping after `pingSeconds` of silence, a failure
+  // after `pingTimeoutSeconds` without an answer.
+  boost::asio::steady_timer pingTimer;
+  std::chrono::steady_clock::time_point lastHeard{};
+  std::chrono::steady_clock::time_point pingSentAt{};
+  bool pingOutstanding = false;
+  bool pingWanted = false;  // due while a write was under way: goes out after it
+  std::size_t pingsSent = 0;
   std::unique_ptr<Transport> transport;
 
  private:
   void OnDeadline();
+  void ArmPingTimer();
+  void OnPingTimer();
   void PumpWrites();
   void End();
   void DropQueued();

@@ -80,6 +80,24 @@ class StreamTransport final : public Transport {
                      });
   }
 
+  void Ping() override {
+    ws_->async_ping({}, [this, self = core_.shared_from_this()](const error_code& ec) {
+      if (core_.finished) return;
+      if (ec) {
+        core_.Fail("ping failed: " + ec.message());
+        return;
+      }
+      core_.PingWritten();
+    });
+  }
+
+  bool NoDelay() const override {
+    boost::asio::ip::tcp::no_delay option;
+    error_code ec;
+    boost::beast::get_lowest_layer(*ws_).socket().get_option(option, ec);
+    return !ec && option.value();
+  }
+
   void StartClose(int code, const std::string& reason) override {
     namespace websocket = boost::beast::websocket;
     websocket::close_reason why(static_cast<websocket::close_code>(code), reason);
@@ -109,6 +127,12 @@ class StreamTransport final : public Transport {
             core_.Fail("could not connect: " + ec.message());
             return;
           }
+          // Moves are small messages that must go out at once: Nagle's delay held each one
+          // back for tens of milliseconds waiting for the peer's acknowledgement.
+          error_code noDelay;
+          boost::beast::get_lowest_layer(*ws_).socket().set_option(tcp::no_delay(true), noDelay);
+          if (noDelay)
+            Log::Warning("WebSocket: TCP_NODELAY could not be set: " + noDelay.message());
           if constexpr (Tls) {
             TlsHandshake();
           } else {
@@ -195,6 +219,14 @@ class StreamTransport final : public Transport {
                              return;
                            }
                            ws_->text(true);
+                           // Any answer to a ping (or the peer's own ping) shows the
+                           // connection is alive.
+                           ws_->control_callback([this](boost::beast::websocket::frame_type kind,
+                                                        boost::beast::string_view) {
+                             if (kind != boost::beast::websocket::frame_type::close) {
+                               core_.Heard();
+                             }
+                           });
                            core_.Opened();
                          });
   }

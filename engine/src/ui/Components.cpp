@@ -162,7 +162,8 @@ void ContentSizeFitter::Serialize(Fields& f) {
 namespace {
 struct Action {
   UiActions::Finder find;
-  UiActions::Invoker invoke;
+  UiActions::Invoker invoke;              // set for an action without an argument
+  UiActions::ArgumentInvoker invokeWith;  // set for an action that takes one
 };
 std::map<std::string, Action, std::less<>>& Actions() {
   static std::map<std::string, Action, std::less<>> actions;
@@ -178,20 +179,34 @@ Component* FindUp(const Action& a, GameObject* from) {
 }  // namespace
 
 void UiActions::Register(std::string name, Finder find, Invoker invoke) {
-  Actions()[std::move(name)] = Action{std::move(find), std::move(invoke)};
+  Actions()[std::move(name)] = Action{std::move(find), std::move(invoke), nullptr};
+}
+
+void UiActions::Register(std::string name, Finder find, ArgumentInvoker invoke) {
+  Actions()[std::move(name)] = Action{std::move(find), nullptr, std::move(invoke)};
 }
 
 bool UiActions::Has(std::string_view name) {
   return Actions().find(name) != Actions().end();
 }
 
-bool UiActions::Run(std::string_view name, GameObject* target, GameObject* origin) {
+bool UiActions::TakesArgument(std::string_view name) {
+  auto it = Actions().find(name);
+  return it != Actions().end() && it->second.invokeWith != nullptr;
+}
+
+bool UiActions::Run(std::string_view name, GameObject* target, GameObject* origin,
+                    std::optional<int> argument) {
   auto it = Actions().find(name);
   if (it == Actions().end()) {
     Log::Error("UI action '" + std::string(name) + "' is not registered");
     return false;
   }
   const Action& a = it->second;
+  if (a.invokeWith && !argument) {
+    Log::Error("UI action '" + std::string(name) + "' needs a whole-number argument");
+    return false;
+  }
   Component* c = nullptr;
   if (target != nullptr) {
     c = FindUp(a, target);
@@ -211,7 +226,11 @@ bool UiActions::Run(std::string_view name, GameObject* target, GameObject* origi
     Log::Error("UI action '" + std::string(name) + "' found no component to run on");
     return false;
   }
-  a.invoke(*c);
+  if (a.invokeWith) {
+    a.invokeWith(*c, *argument);
+  } else {
+    a.invoke(*c);
+  }
   return true;
 }
 

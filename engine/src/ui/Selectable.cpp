@@ -69,10 +69,28 @@ void Button::Serialize(Fields& f) {
     f("onClick", onClickActions);
   }
   f("onClickTarget", onClickTarget);
-  for (const auto& name : onClickActions)
-    if (!UiActions::Has(name))
+  if (f.Has("onClickArg")) {
+    int arg = 0;
+    const auto* raw = f.Raw("onClickArg");
+    if (raw->is_number_integer()) {
+      f("onClickArg", arg);
+      onClickArg = arg;
+    } else {
+      Log::Error("Button on '" + gameObject().name() + "': \"onClickArg\" must be a whole number");
+    }
+  }
+  for (const auto& name : onClickActions) {
+    if (!UiActions::Has(name)) {
       Log::Warning("Button on '" + gameObject().name() + "' names the unregistered action '" +
                    name + "'");
+    } else if (UiActions::TakesArgument(name) && !onClickArg) {
+      Log::Warning("Button on '" + gameObject().name() + "' binds '" + name +
+                   "' without the \"onClickArg\" it needs");
+    } else if (!UiActions::TakesArgument(name) && onClickArg) {
+      Log::Warning("Button on '" + gameObject().name() + "' gives \"onClickArg\" to '" + name +
+                   "', which takes none; it is ignored");
+    }
+  }
 }
 
 void Button::OnPointerDown(const PointerEventData& e) {
@@ -93,7 +111,8 @@ void Button::Press() {
   // Keep this button alive while its listeners run: one of them may close its screen.
   auto keep = shared_from_this();
   onClick.Invoke();
-  for (const auto& name : onClickActions) UiActions::Run(name, onClickTarget.get(), &gameObject());
+  for (const auto& name : onClickActions)
+    UiActions::Run(name, onClickTarget.get(), &gameObject(), onClickArg);
 }
 
 }  // namespace engine

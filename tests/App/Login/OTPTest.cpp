@@ -5,7 +5,10 @@
 #include <engine/Json.h>
 #include <engine/SecureStore.h>
 
+#include <memory>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "Coman/UserDataManager/PlayerPrefsKeys.h"
@@ -223,6 +226,28 @@ TEST_F(OTPTest, VerificationWithoutAUsableRecordDoesNotSignIn) {
     EXPECT_EQ(ActiveScene(), "OTP");
   }
   EXPECT_TRUE(Logged("not signed in"));
+}
+
+// Protected storage that refuses every write.
+class RefusingSecrets final : public SecretBackend {
+ public:
+  std::optional<std::string> Get(std::string_view) override { return std::nullopt; }
+  bool Set(std::string_view, std::string_view) override { return false; }
+  bool Remove(std::string_view) override { return false; }
+};
+
+TEST_F(OTPTest, ATokenThatCannotBeStoredIsASignInFailure) {
+  ExpectErrorLog("SaveUserData could not write the token to protected storage");
+  SecureStore::SetBackend(std::make_unique<RefusingSecrets>());
+  server.Script(TestReply::Status(200, kVerifiedReply));
+  EnterPassword("248135");
+  Tap("VerifyButton");
+  ASSERT_TRUE(PumpUntilAnswered(1));
+  EXPECT_EQ(ToastText(), OTP::kNoUserRecordMessage);
+  EXPECT_FALSE(UserDataManager::GetIsLogin());
+  Frame(0);
+  EXPECT_EQ(ActiveScene(), "OTP");
+  SecureStore::OpenInMemory();
 }
 
 TEST_F(OTPTest, BackKeyHeldOpensLoginAndQuitsThere) {

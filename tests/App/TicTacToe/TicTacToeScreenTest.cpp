@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "App/MatchShell/MatchScreenFixture.h"
+#include "App/Coman/MatchShell/MatchScreenFixture.h"
 #include "Coman/Sound/GameSounds.h"
 #include "TicTacToe/TicTacToe.h"
 #include "engine/Random.h"
@@ -235,14 +235,16 @@ TEST_F(TicTacToeScreen, TheArrowOfTheSeatOnMovePulsesBetweenPointEightAndOne) {
   EXPECT_GT(high - low, 0.1f);  // it moves
 }
 
-TEST_F(TicTacToeScreen, AMessageShownWithinTwoSecondsEndsWithTheFirstOne) {
+TEST_F(TicTacToeScreen, AMessageShownWithinTwoSecondsKeepsItsOwnTwoSeconds) {
   OpenPastCountdown("TicTacToe", SelectedGameType::PlayOffline);
   Tap(Cell(0));  // seat 2's turn: "Player X" shows now
   ASSERT_EQ(Message(), "Player X");
   Run(1.0);
   Tap(Cell(0));
   EXPECT_EQ(Message(), "You can't place here. Try another cell");
-  Run(1.0);  // the first message's 2 seconds end here; the second is 1 s old
+  Run(1.2);  // the first message's 2 seconds are over; the newer one stays
+  EXPECT_EQ(Message(), "You can't place here. Try another cell");
+  Run(1.0);
   EXPECT_EQ(Find("MessagePrefab"), nullptr);
 }
 

@@ -85,12 +85,15 @@ class BrokerTest : public BackendTest {
     return client;
   }
 
-  // A game whose moves the broker still relays unchanged (pool: the turn only passes).
+  // The game of the sessions these tests make unless they name one; its moves are relayed
+  // unchanged, whether or not that game has rules of its own on the server by now.
   static constexpr std::int64_t kRelayGameId = 5;
 
   // A match of `gameId` with `players` seated in order from seat 0.
   std::int64_t MakeSession(const std::vector<SignedIn>& players, std::int64_t gameId = kRelayGameId,
                            const std::string& state = "") {
+    if (gameId == kRelayGameId)
+      broker().RegisterGame(kRelayGameId, std::make_unique<backend::RelayGame>());
     backend::Database& db = app().db();
     std::int64_t contest = 0;
     {

@@ -65,7 +65,8 @@ TEST_F(BrokerTest, ConnectNeedsVersion12AndALiveToken) {
 
 TEST_F(BrokerTest, ExpiredAndRetiredTokensAreRefused) {
   SignedIn old = SignIn("919876543210", "phone");
-  // Signing in again on the same device retires the first token.
+  // Signing in again on the same device (once a new code may be sent) retires the first token.
+  now_ += 30'000;
   SignedIn renewed = SignIn("919876543210", "phone");
   auto retired = Open();
   Feed(*retired, ConnectFrame(old.token));

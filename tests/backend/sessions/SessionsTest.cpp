@@ -199,13 +199,14 @@ TEST_F(SessionsTest, TheFillingJoinPublishesEachGamesInitialState) {
     SCOPED_TRACE("game " + std::to_string(k.gameId) + ", " + std::to_string(k.size) + " seats");
     std::int64_t contest = ContestOf(k.gameId, k.size, users[0]);
     std::int64_t session = 0;
-    for (int n = 0; n < k.size; ++n) session = SessionOf(Join(users[n], contest));
+    for (int n = 0; n < k.size; ++n)
+      session = SessionOf(Join(users[static_cast<std::size_t>(n)], contest));
     ASSERT_GT(session, 0);
 
     // Every player's new subscription starts from the started state.
     for (int n = 0; n < k.size; ++n) {
       std::vector<Json> first;
-      auto client = Subscribed(users[n], session, &first);
+      auto client = Subscribed(users[static_cast<std::size_t>(n)], session, &first);
       ASSERT_EQ(first.size(), 1u);
       const Json& s = first[0];
       EXPECT_EQ(s["sessionId"], session);
@@ -213,7 +214,8 @@ TEST_F(SessionsTest, TheFillingJoinPublishesEachGamesInitialState) {
       EXPECT_EQ(s["isContestCompleted"], false);
       EXPECT_EQ(s["activePlayerIndex"], 0);
       ASSERT_EQ(s["players"].size(), static_cast<std::size_t>(k.size));
-      for (int p = 0; p < k.size; ++p) EXPECT_EQ(s["players"][p]["userId"], users[p].id);
+      for (std::size_t p = 0; p < users.size() && p < static_cast<std::size_t>(k.size); ++p)
+        EXPECT_EQ(s["players"][p]["userId"], users[p].id);
       bool boardGame = k.tokens > 0;
       std::vector<std::string> keys = boardGame ? boardKeys : twoSeatKeys;
       if (*k.board) keys.insert(keys.end() - 1, k.board);
@@ -398,7 +400,7 @@ TEST_F(SessionsTest, AFourPlayerMatchGoesOnUntilOnePlayerIsLeft) {
   // The last one standing wins; whoever held out longer ranks better.
   const std::int64_t order[] = {u[3].id, u[2].id, u[1].id, u[0].id};
   const double prizes[] = {28.0, 8.0, 0.0, 0.0};
-  for (int i = 0; i < 4; ++i) {
+  for (std::size_t i = 0; i < 4; ++i) {
     SCOPED_TRACE(i);
     EXPECT_EQ(result[i]["userId"], order[i]);
     EXPECT_EQ(result[i]["rank"], i + 1);
@@ -425,8 +427,8 @@ TEST_F(SessionsTest, OnlyTheSessionsPlayersReadItsResult) {
   EXPECT_EQ(Quit(a, 0).message(), "Match not found");
 }
 
-// A game whose rule is a counter: each move adds one point to the sender; three points win,
-// and a move {"draw":true} ends the match with everyone first.
+// A game whose rule is a counter: each move counts one more for the sender; the third wins
+// (and scores the point), and a move {"draw":true} ends the match with everyone first.
 class CountingGame : public backend::MatchGame {
  public:
   Verdict ApplyMove(const Move& move, Json& state) override {
@@ -436,10 +438,11 @@ class CountingGame : public backend::MatchGame {
       for (const backend::SessionPlayer& p : move.players) all.push_back({p.userId, 1, 0, false});
       return Verdict::Ranked(all);
     }
-    Json& score = state["players"][move.senderSeat]["score"];
-    score = score.get<int>() + 1;
-    if (score == 3) return Verdict::Won(move.senderUserId);
-    return Verdict::Published();
+    Json& count = state["players"][static_cast<std::size_t>(move.senderSeat)]["moves"];
+    count = count.is_number_integer() ? count.get<int>() + 1 : 1;
+    if (count != 3) return Verdict::Published();
+    state["players"][static_cast<std::size_t>(move.senderSeat)]["score"] = 1;
+    return Verdict::Won(move.senderUserId);
   }
 };
 
@@ -467,7 +470,7 @@ TEST_F(SessionsTest, GameRulesPublishAndCompleteThroughTheMatchFrame) {
   Feed(*pb, SendFrameTo(MoveDestination(session), "{}"));
   std::vector<Json> seen = Messages(pa->connection.Take());
   ASSERT_EQ(seen.size(), 1u);
-  EXPECT_EQ(seen[0]["players"][1]["score"], 1);
+  EXPECT_EQ(seen[0]["players"][1]["moves"], 1);
 
   Feed(*pb, SendFrameTo(MoveDestination(session), "{}"));
   Feed(*pb, SendFrameTo(MoveDestination(session), "{}"));
@@ -477,7 +480,7 @@ TEST_F(SessionsTest, GameRulesPublishAndCompleteThroughTheMatchFrame) {
   Json result = Result(a, session).data()["result"];
   ASSERT_EQ(result.size(), 2u);
   EXPECT_EQ(result[0]["userId"], b.id);
-  EXPECT_EQ(result[0]["score"], 3);
+  EXPECT_EQ(result[0]["score"], 1);
   EXPECT_EQ(result[1]["score"], 0);
   EXPECT_NEAR(Balance(b), 104.0, 1e-9);
 
@@ -503,6 +506,156 @@ TEST_F(SessionsTest, TiedPlayersShareThePrizes) {
   }
   EXPECT_NEAR(Balance(a), 99.5, 1e-9);
   EXPECT_NEAR(Balance(b), 99.5, 1e-9);
+}
+
+// A move the way each game's client sends it, from `u` in `session`.
+std::string MoveOf(int gameId, const SignedIn& u, std::int64_t session) {
+  Json move = {{"sessionId", session}, {"userId", u.id}};
+  if (gameId == 1) {
+    move["position"] = 0;
+    move["symbol"] = "O";
+  }
+  if (gameId == 3) move = {{"action", "ludoUpdate"}, {"data", move}};
+  return move.dump();
+}
+
+TEST_F(SessionsTest, AMoveOutsideThePlayChangesNothingInAnyGame) {
+  // Tic-tac-toe has its rules here; pool and Ludo relay their moves.
+  // Signed in once: a second code for the same number within 30 s is refused.
+  SignedIn a = User(1), b = User(2);
+  for (int gameId : {1, 5, 3}) {
+    SCOPED_TRACE("game " + std::to_string(gameId));
+    std::int64_t contest = ContestOf(gameId, 2, a);
+    std::int64_t session = SessionOf(Join(a, contest));
+    auto pa = Subscribed(a, session);
+
+    // Before the start.
+    const std::string waiting = StoredState(session);
+    logLines_.clear();
+    Feed(*pa, SendFrameTo(MoveDestination(session), MoveOf(gameId, a, session)));
+    EXPECT_TRUE(Messages(pa->connection.Take()).empty());
+    EXPECT_FALSE(pa->connection.closed);
+    EXPECT_EQ(StoredState(session), waiting);
+    EXPECT_TRUE(Logged("the match is waiting"));
+
+    // After the end: a leaves, b wins; b's late move and a's move change neither the stored
+    // state nor the result.
+    Join(b, contest);
+    auto pb = Subscribed(b, session);
+    ASSERT_TRUE(Quit(a, session).status());
+    pa->connection.Take();
+    pb->connection.Take();
+    const std::string completed = StoredState(session);
+    const Json result = Result(b, session).data();
+    ASSERT_EQ(result["result"].size(), 2u);
+    logLines_.clear();
+    Feed(*pb, SendFrameTo(MoveDestination(session), MoveOf(gameId, b, session)));
+    EXPECT_TRUE(Messages(pb->connection.Take()).empty());
+    EXPECT_FALSE(pb->connection.closed);
+    EXPECT_TRUE(Logged("the match is completed"));
+    Feed(*pa, SendFrameTo(MoveDestination(session), MoveOf(gameId, a, session)));
+    EXPECT_EQ(ErrorMessage(pa->connection.Take()),
+              "Not a player of session " + std::to_string(session));
+    EXPECT_TRUE(Messages(pb->connection.Take()).empty());
+    EXPECT_EQ(StoredState(session), completed);
+    EXPECT_EQ(Result(b, session).data(), result);
+  }
+}
+
+TEST_F(SessionsTest, APlayerWhoLeftAMatchThatGoesOnCannotMoveInIt) {
+  std::vector<SignedIn> u;
+  for (int n = 1; n <= 4; ++n) u.push_back(User(n));
+  std::int64_t four = ContestOf(3, 4, u[0]);
+  std::int64_t session = 0;
+  for (const SignedIn& s : u) session = SessionOf(Join(s, four));
+  auto gone = Subscribed(u[0], session);
+  auto staying = Subscribed(u[1], session);
+  ASSERT_TRUE(Quit(u[0], session).status());
+  gone->connection.Take();
+  staying->connection.Take();
+  const std::string before = StoredState(session);
+
+  Feed(*gone, SendFrameTo(MoveDestination(session), MoveOf(3, u[0], session)));
+  EXPECT_EQ(ErrorMessage(gone->connection.Take()),
+            "Not a player of session " + std::to_string(session));
+  EXPECT_TRUE(staying->connection.Take().empty());
+  EXPECT_EQ(StoredState(session), before);
+
+  // The others play on.
+  Feed(*staying, SendFrameTo(MoveDestination(session), MoveOf(3, u[1], session)));
+  EXPECT_EQ(Messages(staying->connection.Take()).size(), 1u);
+}
+
+TEST_F(SessionsTest, AScoreARelayedStateClaimsDoesNotReachTheResult) {
+  SignedIn a = User(1), b = User(2);
+  std::int64_t duel = ContestOf(5, 2, a);  // pool: its moves are relayed
+  std::int64_t session = SessionOf(Join(a, duel));
+  Join(b, duel);
+  auto pa = Subscribed(a, session);
+  Json forged = Json::parse(StoredState(session));
+  forged["players"][0]["score"] = 999999;
+  forged["players"][1]["score"] = -7;
+  Feed(*pa, SendFrameTo(MoveDestination(session), forged.dump()));
+  ASSERT_EQ(Json::parse(StoredState(session)), forged) << "the relay publishes it as sent";
+
+  ASSERT_TRUE(Quit(b, session).status());
+  Json result = Result(a, session).data()["result"];
+  ASSERT_EQ(result.size(), 2u);
+  EXPECT_EQ(result[0]["userId"], a.id);
+  EXPECT_EQ(result[0]["score"], 0);
+  EXPECT_EQ(result[1]["score"], 0);
+}
+
+TEST_F(SessionsTest, AQuitAfterARelayedStateThatNamesOthersStillTellsWhoLeft) {
+  SignedIn a = User(1), b = User(2);
+  std::int64_t duel = ContestOf(5, 2, a);
+  std::int64_t session = SessionOf(Join(a, duel));
+  Join(b, duel);
+  auto pa = Subscribed(a, session);
+  // A screen that has not learnt the seats sends its set-up records, whose user ids name
+  // nobody seated here.
+  Json setUp = Json::parse(StoredState(session));
+  setUp["players"][0]["userId"] = 901;
+  setUp["players"][1]["userId"] = 902;
+  Feed(*pa, SendFrameTo(MoveDestination(session), setUp.dump()));
+  pa->connection.Take();
+
+  ASSERT_TRUE(Quit(b, session).status());
+  std::vector<Json> seen = Messages(pa->connection.Take());
+  ASSERT_EQ(seen.size(), 1u);
+  EXPECT_EQ(seen[0]["isContestCompleted"], true);
+  EXPECT_EQ(Names(seen[0]), (std::vector<std::pair<std::string, std::int64_t>>{
+                                {"Player0001", a.id}, {"Player0002", b.id}}));
+  EXPECT_EQ(seen[0]["players"][0]["isUserLeaveTheContest"], false);
+  EXPECT_EQ(seen[0]["players"][1]["isUserLeaveTheContest"], true);
+  EXPECT_EQ(Json::parse(StoredState(session)), seen[0]);
+}
+
+// Rules that score whatever the move says: a fault the result must not pass on.
+class CredulousGame : public backend::MatchGame {
+ public:
+  Verdict ApplyMove(const Move& move, Json& state) override {
+    state["players"][static_cast<std::size_t>(move.senderSeat)]["score"] = move.payload["points"];
+    return Verdict::Won(move.senderUserId);
+  }
+};
+
+TEST_F(SessionsTest, RecordedScoresAreWholeNumbersWithinTheGamesRange) {
+  broker().RegisterGame(1, std::make_unique<CredulousGame>());  // tic-tac-toe: 0 to 1
+  SignedIn a = User(1), b = User(2);
+  std::int64_t duel = ContestOf(1, 2, a);
+  const std::pair<Json, int> cases[] = {{7, 1}, {-2, 0}, {1.5, 0}, {"1", 0}, {1, 1}};
+  for (const auto& [points, recorded] : cases) {
+    SCOPED_TRACE(points.dump());
+    std::int64_t session = SessionOf(Join(a, duel));
+    ASSERT_EQ(SessionOf(Join(b, duel)), session);
+    auto pa = Subscribed(a, session);
+    Feed(*pa, SendFrameTo(MoveDestination(session), Json({{"points", points}}).dump()));
+    Json result = Result(a, session).data()["result"];
+    ASSERT_EQ(result.size(), 2u);
+    EXPECT_EQ(result[0]["userId"], a.id);
+    EXPECT_EQ(result[0]["score"], recorded);
+  }
 }
 
 }  // namespace

@@ -135,30 +135,55 @@ TEST_F(TicTacToeGameTest, ARefusedMoveIsAnsweredWithTheUnchangedState) {
   }
 }
 
-TEST_F(TicTacToeGameTest, ALineEndsTheMatchWithTheWinnerRankedFirstAndPaid) {
+TEST_F(TicTacToeGameTest, ALineEndsTheMatchThroughTheStateAsPlayedWithTheWinnerRankedFirst) {
   Place(*clientA, a, 0, "O");
   Place(*clientB, b, 3, "X");
   Place(*clientA, a, 1, "O");
   Place(*clientB, b, 4, "X");
+  States(*clientA);
   States(*clientB);
-  Place(*clientA, a, 2, "O");  // the top row
-  std::vector<Json> last = States(*clientB);
-  ASSERT_EQ(last.size(), 1u);
-  EXPECT_EQ(last[0]["isContestCompleted"], true);
-  EXPECT_EQ(last[0]["ticTacToeBoard"][2], "O");
-  EXPECT_EQ(last[0]["players"][0]["score"], 1);
+  // The top row, in a move that also claims scores of its own: only the placement counts.
+  Json move = {{"sessionId", session},
+               {"userId", a.id},
+               {"position", 2},
+               {"symbol", "O"},
+               {"score", 99},
+               {"isContestCompleted", true},
+               {"players", {{{"userId", b.id}, {"score", 1}}}}};
+  Feed(*clientA, SendFrameTo(MoveDestination(session), move.dump()));
+
+  // Both screens get the last placement as they got every other one: the mark placed, the
+  // turn passed, not marked completed, so their rule check finds the line.
+  std::vector<Json> toA = States(*clientA), toB = States(*clientB);
+  ASSERT_EQ(toA.size(), 1u);
+  ASSERT_EQ(toB, toA);
+  EXPECT_EQ(toA[0]["ticTacToeBoard"], Json({"O", "O", "O", "X", "X", "", "", "", ""}));
+  EXPECT_EQ(toA[0]["activePlayerIndex"], 1);
+  EXPECT_EQ(toA[0]["isContestCompleted"], false);
+  EXPECT_EQ(toA[0]["players"][0]["isUserLeaveTheContest"], false);
+  EXPECT_EQ(toA[0]["players"][1]["isUserLeaveTheContest"], false);
+  EXPECT_EQ(toA[0]["players"][0]["score"], 1);
+  EXPECT_EQ(Stored(), toA[0]);
 
   auto result = Result();
   ASSERT_EQ(result.size(), 2u);
   EXPECT_EQ(result[a.id].first, 1);
   EXPECT_EQ(result[b.id].first, 2);
   EXPECT_GT(result[a.id].second, 0.0);
+  const Json rows =
+      Send("GET", "game-results/session/" + std::to_string(session), "", b.token).data()["result"];
+  EXPECT_EQ(rows[0]["score"], 1);
+  EXPECT_EQ(rows[1]["score"], 0);
   EXPECT_NEAR(Balance(a), balanceA + result[a.id].second, 1e-9);
   EXPECT_NEAR(Balance(b), balanceB + result[b.id].second, 1e-9);
 
-  // The match is over: a further move changes nothing.
+  // The match is over: a further move changes nothing, and no deadline strikes any more.
   Place(*clientB, b, 5, "X");
-  EXPECT_EQ(Stored()["ticTacToeBoard"][5], "");
+  EXPECT_EQ(Stored(), toA[0]);
+  now_ += 10 * backend::TicTacToeGame::kTurnDeadlineMs;
+  game->ExpireTurns(broker());
+  EXPECT_EQ(Stored(), toA[0]);
+  EXPECT_TRUE(States(*clientB).empty());
 }
 
 TEST_F(TicTacToeGameTest, AFullBoardWithoutALineIsADrawThatSharesThePrizes) {
@@ -172,7 +197,11 @@ TEST_F(TicTacToeGameTest, AFullBoardWithoutALineIsADrawThatSharesThePrizes) {
       Place(*clientB, b, cell, "X");
     }
   }
-  EXPECT_EQ(Stored()["isContestCompleted"], true);
+  const Json last = States(*clientB).back();
+  EXPECT_EQ(last["ticTacToeBoard"], Json({"O", "X", "O", "O", "X", "X", "X", "O", "O"}));
+  EXPECT_EQ(last["activePlayerIndex"], 1);
+  EXPECT_EQ(last["isContestCompleted"], false);
+  EXPECT_EQ(Stored(), last);
   auto result = Result();
   EXPECT_EQ(result[a.id].first, 1);
   EXPECT_EQ(result[b.id].first, 1);

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Two headless clients and the real stand-in play one online tic-tac-toe match: both sign in
 # with a one-time password read from the stand-in's outbox, join the same contest, play to a
-# win over WSS and reach the result screen with the ranked result fetched from the stand-in.
+# win over WSS (each screen finding the line on the last board it is sent) and reach the
+# result screen with the ranked result fetched from the stand-in.
 # Usage: run-match.sh CLIENT BACKEND SCRIPT_DIR
 set -euo pipefail
 client=$1 backend=$2 scripts=$3
@@ -53,6 +54,12 @@ wait "$second_pid" || status=1
 for name in first second; do
   echo "== $name"; cat "$work/$name.out"
 done
+# Both screens end the match by their own rule check on the last board the stand-in sent: the
+# winner's screen sees its own line of O, the other screen the same line as X.
+if [ "$status" -eq 0 ]; then
+  grep -q "GameWinner O" "$work/first.log" || { echo "the winner's screen found no line"; status=1; }
+  grep -q "GameWinner X" "$work/second.log" || { echo "the other screen found no line"; status=1; }
+fi
 if [ "$status" -ne 0 ]; then
   for name in first second; do echo "== $name log (last lines)"; tail -n 40 "$work/$name.log"; done
   echo "== stand-in log (last lines)"; tail -n 40 "$work/backend.log"

@@ -200,6 +200,30 @@ TEST(JsonRead, SharedRecordIsAbsentWhenMissingOrNullAndNewOtherwise) {
   }
 }
 
+TEST(JsonRead, NullReadsAsTheZeroValueLikeAMissingKey) {
+  const auto r = engine::FromJson<Sample>(
+      R"({"i":null,"f":null,"b":null,"s":null,"v":null,"inner":null,"list":[null,{"a":2}],)"
+      R"("ref":null})");
+  ASSERT_TRUE(r.ok()) << r.error;
+  EXPECT_EQ(r.value.i, 0);
+  EXPECT_EQ(r.value.f, 0.0f);
+  EXPECT_FALSE(r.value.b);
+  EXPECT_EQ(r.value.s, "");
+  EXPECT_TRUE(r.value.v.empty());
+  EXPECT_EQ(r.value.inner.a, 0);
+  ASSERT_EQ(r.value.list.size(), 2u);
+  EXPECT_EQ(r.value.list[0].a, 0);
+  EXPECT_EQ(r.value.list[1].a, 2);
+  EXPECT_EQ(r.value.ref, nullptr);
+
+  // Null array elements of scalars and texts are their zero values too; others still check.
+  const auto v = engine::FromJson<Sample>(R"({"v":[1,null,3]})");
+  ASSERT_TRUE(v.ok()) << v.error;
+  EXPECT_EQ(v.value.v, (std::vector<int>{1, 0, 3}));
+  EXPECT_EQ(engine::FromJson<Sample>(R"({"v":[null,"2"]})").error,
+            "v[1]: expected integer, got string");
+}
+
 TEST(JsonRead, NumberConversions) {
   // Integral JSON numbers into floats are fine, and so are whole numbers with a fraction part
   // into ints; anything that would change the value is not.
@@ -225,22 +249,15 @@ TEST(JsonRead, FailuresNameTheKeyPath) {
       {R"({"i":2147483648})", "i: integer out of range"},
       {R"({"i":-2147483649})", "i: integer out of range"},
       {R"({"i":18446744073709551615})", "i: integer out of range"},
-      {R"({"i":null})", "i: expected integer, got null"},
       {R"({"i":true})", "i: expected integer, got boolean"},
       {R"({"f":"0.5"})", "f: expected number, got string"},
       {R"({"f":1e39})", "f: number out of range"},
-      {R"({"f":null})", "f: expected number, got null"},
       {R"({"b":1})", "b: expected boolean, got number"},
-      {R"({"b":null})", "b: expected boolean, got null"},
       {R"({"s":5})", "s: expected string, got number"},
-      {R"({"s":null})", "s: expected string, got null"},
-      {R"({"v":null})", "v: expected array, got null"},
       {R"({"v":{}})", "v: expected array, got object"},
       {R"({"v":[1,"2"]})", "v[1]: expected integer, got string"},
-      {R"({"inner":null})", "inner: expected object, got null"},
       {R"({"inner":{"s":false}})", "inner.s: expected string, got boolean"},
       {R"({"list":[{"a":1},{"a":[]}]})", "list[1].a: expected integer, got array"},
-      {R"({"list":[null]})", "list[0]: expected object, got null"},
       {R"({"ref":7})", "ref: expected object, got number"},
       {R"([1])", "expected object, got array"},
       {R"("text")", "expected object, got string"},
@@ -274,6 +291,16 @@ TEST(JsonRead, TextThatIsNotJsonFails) {
     EXPECT_FALSE(r.ok()) << text;
     EXPECT_EQ(r.error.rfind("not JSON", 0), 0u) << text << " -> " << r.error;
   }
+  EXPECT_TRUE(engine::FromJson<Sample>("{\"i\":1} \n\t\r ").ok());
+  // The parser would stop at a NUL byte; what follows must not hide behind it.
+  using namespace std::string_literals;
+  const std::string withNul[] = {"{\"i\":1}\0"s,   "{\"i\":1}\0garbage"s, "{\"i\":1} \0 {}"s,
+                                 "{\"i\":1}\n\0"s, "{\"s\":\"a\0b\"}"s,   "\0{\"i\":1}"s};
+  for (const std::string& text : withNul) {
+    const auto r = engine::FromJson<Sample>(text);
+    EXPECT_FALSE(r.ok()) << text;
+    EXPECT_EQ(r.error.rfind("not JSON", 0), 0u) << text << " -> " << r.error;
+  }
 }
 
 TEST(JsonRead, ErrorsNeverQuoteTheInput) {
@@ -288,7 +315,8 @@ TEST(JsonRead, ErrorsNeverQuoteTheInput) {
 }
 
 std::string Nested(int depth) {
-  return R"({"extra":)" + std::string(depth - 1, '[') + std::string(depth - 1, ']') + "}";
+  return R"({"extra":)" + std::string(static_cast<std::size_t>(depth - 1), '[') +
+         std::string(static_cast<std::size_t>(depth - 1), ']') + "}";
 }
 
 TEST(JsonRead, NestingIsCappedBeforeParsing) {

@@ -89,22 +89,15 @@ class WebSocketTest : public testing_support::EngineTest {
     Settings::Clear("http.caFile");
     Settings::Clear("websocket.allowPlain");
     Settings::Clear("websocket.timeoutSeconds");
+    Settings::Clear("websocket.pingSeconds");
+    Settings::Clear("websocket.pingTimeoutSeconds");
   }
 
   // Runs real frames until `done` holds. The bound only turns a hang into a failure.
   bool RunUntil(const std::function<bool()>& done, int maxFrames = 20000) {
-    for (int i = 0; i < maxFrames && !done(); ++i) {
-      Engine::RunFrame();
-      std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    return done();
+    return RunFramesUntil(done, kClockStanding, maxFrames);
   }
-  void RunFrames(int n) {
-    for (int i = 0; i < n; ++i) {
-      Engine::RunFrame();
-      std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-  }
+  void RunFrames(int n) { RunRealFrames(n, kClockStanding); }
 
   // Connects `socket` to `url` and runs frames until it opened (or ended).
   bool Open(WebSocket& socket, Recorder& rec, const std::string& url) {
@@ -145,6 +138,7 @@ TEST_F(WebSocketTest, OpensWithAVerifiedPeerAndExchangesMessages) {
     EXPECT_EQ(server.LastServerName(), c.serverName);
     EXPECT_EQ(server.LastTarget(), c.target);
     EXPECT_EQ(server.LastHost(), c.host);
+    EXPECT_TRUE(socket.noDelay());
 
     const std::string text = "{\"move\":\"e4\",\"prize\":\"\xE2\x82\xB9 100\"}";
     ASSERT_TRUE(socket.Send(text));
@@ -316,8 +310,8 @@ TEST_F(WebSocketTest, MessagesArriveInPiecesOfTheReceiveBuffer) {
   EXPECT_EQ(rec.messages, messages);
   for (const auto& [bytes, end] : rec.pieces) EXPECT_LE(bytes.size(), kBuffer);
   // Only the last piece of each message carries the mark.
-  std::size_t ends =
-      std::count_if(rec.pieces.begin(), rec.pieces.end(), [](const auto& p) { return p.second; });
+  const auto ends = static_cast<std::size_t>(
+      std::count_if(rec.pieces.begin(), rec.pieces.end(), [](const auto& p) { return p.second; }));
   EXPECT_EQ(ends, messages.size());
   EXPECT_TRUE(rec.pieces.back().second);
   // The first message needed at least three reads of the buffer.
@@ -429,21 +423,59 @@ TEST_F(WebSocketTest, ACloseCodeThatMayNotBeSentGoesOutAsNormal) {
   EXPECT_EQ(server.ClientCloseCodes(), std::vector<int>{1000});
 }
 
+TEST_F(WebSocketTest, AnIdleConnectionPingsAndStaysOpenWhileAnswered) {
+  Settings::Set("websocket.pingSeconds", "0.05");
+  Settings::Set("websocket.pingTimeoutSeconds", "30");
+  WssTestServer server;
+  ASSERT_TRUE(server.ok()) << server.error();
+  Recorder rec;
+  WebSocket socket;
+  ASSERT_TRUE(Open(socket, rec, server.Url()));
+  // Each answer restarts the silence: the pings keep coming, one at a time.
+  ASSERT_TRUE(RunUntil([&] { return server.PingsReceived() >= 3; }));
+  EXPECT_GE(socket.pingsSent(), 3u);
+  // A message sent meanwhile still goes out whole.
+  ASSERT_TRUE(socket.Send("after the pings"));
+  ASSERT_TRUE(RunUntil([&] { return server.ReceivedCount() == 1; }));
+  EXPECT_EQ(server.Received()[0], "after the pings");
+  EXPECT_EQ(socket.state(), WebSocketState::Open);
+  EXPECT_TRUE(rec.errors.empty());
+}
+
+TEST_F(WebSocketTest, AnUnansweredPingEndsTheConnectionWithAnError) {
+  Settings::Set("websocket.pingSeconds", "0.05");
+  Settings::Set("websocket.pingTimeoutSeconds", "0.2");
+  WssTestServer::Options options;
+  options.deaf = true;
+  WssTestServer server(options);
+  ASSERT_TRUE(server.ok()) << server.error();
+  Recorder rec;
+  WebSocket socket;
+  ASSERT_TRUE(Open(socket, rec, server.Url()));
+  ASSERT_TRUE(RunUntil([&] { return rec.endings() > 0; }));
+  ASSERT_EQ(rec.errors.size(), 1u);
+  EXPECT_TRUE(Contains(rec.errors[0], "no answer to a ping")) << rec.errors[0];
+  EXPECT_EQ(socket.state(), WebSocketState::Closed);
+  EXPECT_FALSE(socket.Send("too late"));
+}
+
 TEST_F(WebSocketTest, AnUnansweredConnectTimesOut) {
   WssTestServer::Options options;
   options.neverAnswer = true;
   WssTestServer server(options);
   ASSERT_TRUE(server.ok()) << server.error();
-  Settings::Set("websocket.timeoutSeconds", "0.2");
+  // Long enough for the connection to reach the server on a busy machine before it ends, so
+  // the time-out is the server's silence and not a slow connect.
+  Settings::Set("websocket.timeoutSeconds", "1");
   Recorder rec;
   WebSocket socket;
   rec.Attach(socket);
   ASSERT_TRUE(socket.Connect(server.Url()));
+  EXPECT_TRUE(RunUntil([&] { return server.Connections() == 1u; }));
   ASSERT_TRUE(RunUntil([&] { return rec.endings() > 0; }));
   ASSERT_EQ(rec.errors.size(), 1u);
   EXPECT_EQ(rec.errors[0], "connection timed out");
   EXPECT_EQ(socket.state(), WebSocketState::Closed);
-  EXPECT_EQ(server.Connections(), 1u);
 }
 
 TEST_F(WebSocketTest, PlainWebSocketNeedsTheSetting) {

@@ -74,6 +74,24 @@ TEST_F(EventsTest, TapClicksAndListenersAddUp) {
   EXPECT_FALSE(button->isPressed());
 }
 
+// Sets its button up in Start, as a screen's controller binds its buttons.
+class BindsInStart : public Component {
+ public:
+  int clicks = 0;
+  void Start() override {
+    gameObject().GetComponent<Button>()->onClick.Add([this] { ++clicks; });
+  }
+};
+
+TEST_F(EventsTest, ATapInTheFirstFrameOfANewScreenSeesItSetUp) {
+  GameObject* canvas = MakeCanvas("Canvas");
+  Button* button = MakeButton("Button", canvas, {540, 960});
+  auto* binder = button->gameObject().AddComponent<BindsInStart>();
+  // Not one frame has run for the new objects: the tap arrives with their first frame.
+  Tap({540, 960});
+  EXPECT_EQ(binder->clicks, 1);
+}
+
 TEST_F(EventsTest, CanvasGroupGatesTaps) {
   GameObject* canvas = MakeCanvas("Canvas");
   Button* below = MakeButton("Below", canvas, {540, 960});

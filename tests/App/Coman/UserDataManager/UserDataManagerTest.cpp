@@ -7,6 +7,8 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <memory>
+#include <optional>
 #include <string>
 
 #include "Coman/API/Models.h"
@@ -209,6 +211,45 @@ TEST_F(UserDataManagerTest, SaveUserDataDropsALeftoverPlainTextToken) {
   // The server's empty token wins over the stale plain copy, which is gone.
   EXPECT_FALSE(PlayerPrefs::HasKey(PlayerPrefsKeys::token));
   EXPECT_EQ(UserDataManager::GetToken(), "");
+}
+
+// Protected storage that holds what it was given and then refuses every write.
+class RefusingSecrets final : public engine::SecretBackend {
+ public:
+  explicit RefusingSecrets(std::string kept) : kept_(std::move(kept)) {}
+  std::optional<std::string> Get(std::string_view) override { return kept_; }
+  bool Set(std::string_view, std::string_view) override { return false; }
+  bool Remove(std::string_view) override { return false; }
+
+ private:
+  std::string kept_;
+};
+
+TEST_F(UserDataManagerTest, AFailedTokenStoreKeepsTheTokenAndRecordThatWereThere) {
+  struct Case {
+    const char* what;
+    std::string secureCopy;  // what protected storage holds ("" = nothing)
+    std::string plainCopy;   // an older installation's preference copy ("" = none)
+  } cases[] = {
+      {"a token in protected storage", "old-secure-token", ""},
+      {"a plain copy from an older installation", "", "old-plain-token"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    PlayerPrefs::OpenInMemory();
+    PlayerPrefs::SetInt(PlayerPrefsKeys::id, 7);
+    PlayerPrefs::SetInt(PlayerPrefsKeys::isLogin, 1);
+    if (!c.plainCopy.empty()) PlayerPrefs::SetString(PlayerPrefsKeys::token, c.plainCopy);
+    SecureStore::SetBackend(std::make_unique<RefusingSecrets>(c.secureCopy));
+
+    EXPECT_FALSE(UserDataManager::SaveUserData(SampleUser()));
+    EXPECT_EQ(UserDataManager::GetToken(), c.secureCopy.empty() ? c.plainCopy : c.secureCopy);
+    EXPECT_EQ(UserDataManager::GetUserId(), 7);
+    EXPECT_NE(UserDataManager::GetName(), "Asha");
+    EXPECT_TRUE(log_->Contains(engine::LogLevel::Error,
+                               "SaveUserData could not write the token to protected storage"));
+  }
+  ExpectTokenNeverLogged();
 }
 
 std::string ReadAllFilesStartingWith(const std::filesystem::path& base) {
