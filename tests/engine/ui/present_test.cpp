@@ -11,6 +11,7 @@
 #include "engine/Routine.h"
 #include "engine/Scene.h"
 #include "engine/ui/UiTest.h"
+#include "support/TempAssets.h"
 
 using namespace engine;
 
@@ -111,6 +112,8 @@ TEST_F(PresentTest, EveryVisibleChangePresentsOneFrame) {
 // A screen's first frame shows what its Start wrote (the stored name and balance), never the
 // placeholder texts of its file: the frame that loads it presents nothing.
 TEST_F(PresentTest, ANewScreenIsFirstDrawnAfterItsComponentsStarted) {
+  testing_support::TempAssets sample;
+  sample.Make({}, {}, testing_support::kStandInScreen, {"Sample"});
   Frame();
   const long before = Presents();
   SceneManager::LoadScene("Sample");
