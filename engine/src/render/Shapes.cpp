@@ -93,6 +93,12 @@ ShapePixels RasteriseShape(const ShapeSpec& s) {
     const std::uint8_t* src =
         s.source != nullptr ? s.source + static_cast<std::ptrdiff_t>(y) * w * 4 : nullptr;
     for (int x = 0; x < w; ++x) {
+      // Nothing of a picture shows where it is clear (a ring's hole, a disc's corners).
+      if (src != nullptr && src[static_cast<std::ptrdiff_t>(x) * 4 + 3] == 0) {
+        row[x] = 0;
+        opaque = false;
+        continue;
+      }
       const float px = (static_cast<float>(x) + 0.5f) - hx;
       float cover = r > 0 ? Cover(RoundedDistance(px, py, hx, hy, r)) : 1.0f;
       if (ring && cover > 0)
