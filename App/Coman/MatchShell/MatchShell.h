@@ -371,6 +371,7 @@ class MatchShell : public MatchShellBase {
       engine::Log::Warning("HandleGameUpdate: the state names " + std::to_string(received) +
                            " players; padded with empty seats");
     }
+    NoteReceivedText(json);
     FixUpReceived(matchData);
     engine::Log::Info("ReceiveMessages func sockit recived data");
     engine::Log::Info(engine::ToJsonPretty(matchData));
@@ -457,6 +458,8 @@ class MatchShell : public MatchShellBase {
   virtual std::string TurnText(int seat) { return seat == 1 ? "Player 1" : "Player 2"; }
   // Receive fix-ups of the decoded state, and the transform of the board for the second seat.
   virtual void FixUpReceived(Model& /*state*/) {}
+  // The received text of a state just decoded, for what the record cannot carry.
+  virtual void NoteReceivedText(const std::string& /*json*/) {}
   virtual void TransformForSecondSeat(Model& /*state*/) {}
   // Four-seat games: the die prompt, the token move routine, the die animation.
   virtual void StartDiceScaleAnimactionManager() {}
