@@ -65,9 +65,10 @@ struct ServerCore {
   }
 
   void Accept();
-  // The games' clock: per-turn deadlines are checked once a second on the server's thread.
+  // The games' clock, ten times a second on the server's thread: paced messages go out and
+  // per-turn deadlines are checked.
   void Tick() {
-    ticker->expires_after(std::chrono::seconds(1));
+    ticker->expires_after(std::chrono::milliseconds(100));
     ticker->async_wait([this](beast::error_code ec) {
       if (ec) return;  // cancelled: the server is stopping
       backend.broker().Tick();

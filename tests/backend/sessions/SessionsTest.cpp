@@ -579,9 +579,20 @@ TEST_F(SessionsTest, APlayerWhoLeftAMatchThatGoesOnCannotMoveInIt) {
   EXPECT_TRUE(staying->connection.Take().empty());
   EXPECT_EQ(StoredState(session), before);
 
-  // The others play on.
-  Feed(*staying, SendFrameTo(MoveDestination(session), MoveOf(3, u[1], session)));
-  EXPECT_EQ(Messages(staying->connection.Take()).size(), 1u);
+  // The others play on: the turn went to the next seat, whose roll is taken once the gap after
+  // the quit's broadcast has passed.
+  Json roll = Json::parse(before);
+  EXPECT_EQ(roll["activePlayerIndex"], 1);
+  roll["isJustSkipCountUpdate"] = false;
+  roll["isJustUpdateDiceData"] = true;
+  roll["updateCount"] = roll["updateCount"].get<int>() + 1;
+  Feed(*staying, SendFrameTo(MoveDestination(session),
+                             Json({{"action", "ludoUpdate"}, {"data", roll}}).dump()));
+  now_ += 300;
+  broker().Tick();
+  std::vector<Json> seen = Messages(staying->connection.Take());
+  ASSERT_EQ(seen.size(), 1u);
+  EXPECT_EQ(seen[0]["isJustUpdateDiceData"], true);
 }
 
 TEST_F(SessionsTest, AScoreARelayedStateClaimsDoesNotReachTheResult) {
