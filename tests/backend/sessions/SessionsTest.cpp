@@ -518,7 +518,7 @@ std::string MoveOf(int gameId, const SignedIn& u, std::int64_t session) {
 }
 
 TEST_F(SessionsTest, AMoveOutsideThePlayChangesNothingInAnyGame) {
-  // Tic-tac-toe has its rules here; pool and Ludo relay their moves.
+  // Tic-tac-toe and Ludo have their rules here; pool relays its moves.
   // Signed in once: a second code for the same number within 30 s is refused.
   SignedIn a = User(1), b = User(2);
   for (int gameId : {1, 5, 3}) {
