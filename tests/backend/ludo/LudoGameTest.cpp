@@ -111,12 +111,18 @@ class LudoGameTest : public BrokerTest {
     rolls.push_back(die);
     SendState(seat, RollOf(from));
     Later();
-    return Stored();
+    Json out = Stored();
+    EXPECT_EQ(out["updateCount"], from["updateCount"].get<int>() + 1) << "the roll was refused";
+    EXPECT_EQ(out["numberOfStepsToMove"], die);
+    return out;
   }
   Json Choose(int seat, const Json& from, int token) {
     SendState(seat, ChoiceOf(from, token));
     Later();
-    return Stored();
+    Json out = Stored();
+    EXPECT_TRUE(out["playerKatiIndexToMove"] == token && out["isJustUpdateDiceData"] == false)
+        << "the choice was refused";
+    return out;
   }
 
   // Everything each client received, forgotten.
@@ -360,6 +366,41 @@ TEST_F(LudoGameTest, ACaptureSendsTheTokenHomeWithItsPointsAndKeepsTheTurn) {
   EXPECT_EQ(rolledAgain["activePlayerIndex"], 0);
   EXPECT_EQ(Tokens(rolledAgain, 1), (std::vector<int>{0, 35, 2, 0}));
   EXPECT_EQ(rolledAgain["players"][1]["score"], 35);
+}
+
+TEST_F(LudoGameTest, FourSeatsMeetOnTheSharedTrackAndHandTheTurnRoundInSeatOrder) {
+  Start(4);
+  // The second seat starts 13 squares on, the fourth 39: the second seat's location 5 and the
+  // fourth seat's 31 are both square 18 of the first seat's track.
+  Json s = Stored();
+  s["activePlayerIndex"] = 1;
+  s["players"][1]["playerKatisCurrentLocation"] = {3, 0, 0, 0};
+  s["players"][1]["score"] = s["players"][1]["position"] = 2;
+  s["players"][3]["playerKatisCurrentLocation"] = {31, 0, 0, 0};
+  s["players"][3]["score"] = s["players"][3]["position"] = 30;
+  Store(s);
+
+  Json captured = Choose(1, Roll(1, s, 2), 1);
+  captured["players"][1]["playerKatisCurrentLocation"][0] = 5;
+  captured["players"][1]["score"] = captured["players"][1]["position"] = 4;
+  captured["players"][3]["playerKatisCurrentLocation"][0] = 0;
+  captured["players"][3]["score"] = captured["players"][3]["position"] = 0;
+  Json again = Roll(1, captured, 3);  // the capture kept the turn
+  EXPECT_EQ(again["activePlayerIndex"], 1);
+  EXPECT_EQ(Tokens(again, 3), (std::vector<int>{0, 0, 0, 0}));
+
+  Json walked = Choose(1, again, 1);
+  walked["players"][1]["playerKatisCurrentLocation"][0] = 8;
+  walked["players"][1]["score"] = walked["players"][1]["position"] = 7;
+  walked["activePlayerIndex"] = 2;
+  Json passed = Roll(2, walked, 4);  // the third seat has every token in base: it passes
+  passed["numberOfStepsToMove"] = 1;
+  passed["activePlayerIndex"] = 3;
+  Drain();
+  SendState(0, RollOf(passed));
+  EXPECT_TRUE(Logged("a roll from a seat not on move"));
+  Later();
+  EXPECT_EQ(Roll(3, passed, 6)["activePlayerIndex"], 3);
 }
 
 TEST_F(LudoGameTest, TheFirstFinishCompletesTheMatchWithItsRankedResultAndPrizes) {
