@@ -203,8 +203,8 @@ std::int64_t NextSeat(const Board& b) {
 std::vector<int> CaptureSquares(const Board& b) {
   std::vector<int> squares;  // one global square per token, seat by seat
   for (int s = 0; s < b.Count(); ++s)
-    for (int t = 0; t < kTokens; ++t)
-      squares.push_back(GlobalSquare(b.Count(), s, b.seats[static_cast<std::size_t>(s)].at[t]));
+    for (int loc : b.seats[static_cast<std::size_t>(s)].at)
+      squares.push_back(GlobalSquare(b.Count(), s, loc));
   std::vector<int> out;
   for (std::size_t i = 0; i < squares.size(); ++i) {
     if (squares[i] == 0 || squares[i] >= 1000 || IsSafe(squares[i])) continue;

@@ -7,6 +7,8 @@
 #include <utility>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
 #include "engine/Log.h"
 #include "engine/Scene.h"
 #include "engine/UI.h"
@@ -55,6 +57,8 @@ struct Item {
 std::vector<Item> CollectItems();
 
 Rect Intersect(const Rect& a, const Rect& b);
+// The largest rectangle of width / height `aspect` centred in `r` (a picture kept unstretched).
+Rect FitAspect(const Rect& r, float aspect);
 
 // Enum properties by name or by number.
 template <class E>
