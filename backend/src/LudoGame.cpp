@@ -439,9 +439,14 @@ MatchGame::Verdict LudoGame::ApplyMove(const Move& move, Json& state) {
                                    ? 0
                                    : move.now - known->second.beganMs;
 
+  // What the state claims to be is read from what it changes, so a flag a phone left set from
+  // an earlier state (a strike's, say) does not turn its roll into something else.
+  bool strike = false;
+  for (std::size_t i = 0; i < live.seats.size(); ++i)
+    strike = strike || got->seats[i].skips != live.seats[i].skips;
   Board next = live;
   bool newTurn = true;
-  if (got->justSkip) {
+  if (strike) {
     if (seat != 0) return refuse("only the first seat's phone sends strikes");
     if (phase == Phase::Finished) return refuse("a strike after the last token came home");
     if (turnAge < kEarliestStrikeMs) return refuse("the turn has not run out yet");

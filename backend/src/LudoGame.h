@@ -14,7 +14,7 @@
 //     updateCount, nothing else changed; its die is replaced by the stand-in's own roll;
 //   - a token choice from the seat on move while it has to choose, a token that can make the
 //     rolled move, nothing else changed;
-//   - a strike (isJustSkipCountUpdate) of the seat on move, sent by the first seat's phone once
+//   - a strike (one more playerSkipCount) of the seat on move, sent by the first seat's phone once
 //     the turn has run for a while: one more skip, and at the third the seat is gone and the
 //     match complete;
 //   - the finish (isContestCompleted) after the walk that brought a seat's fourth token home,

@@ -514,7 +514,16 @@ TEST_F(LudoGameTest, AQuitOfTheSeatOnMoveHandsTheTurnOnWithoutAReplayedWalk) {
   EXPECT_EQ(seen[0]["isJustUpdateDiceData"], false);  // the next seat rolls
   EXPECT_EQ(seen[0]["numberOfStepsToMove"], rolled["numberOfStepsToMove"]);
 
-  Json next = Roll(1, seen[0], 5);
+  // The phone's roll still carries the quit's fresh-turn flag: it is taken as the roll it is.
+  Json stale = RollOf(seen[0]);
+  stale["isJustSkipCountUpdate"] = true;
+  rolls.push_back(5);
+  SendState(1, stale);
+  Later();
+  Json next = Stored();
+  EXPECT_EQ(next["numberOfStepsToMove"], 5);
+  EXPECT_EQ(next["isJustUpdateDiceData"], true);
+  EXPECT_EQ(next["isJustSkipCountUpdate"], false);
   EXPECT_EQ(next["activePlayerIndex"], 1);
   EXPECT_EQ(next["isJustRemovePlayer"], false);
 }
