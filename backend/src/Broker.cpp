@@ -501,7 +501,7 @@ void Broker::SendTo(std::int64_t sessionId, std::int64_t userId, std::string_vie
     auto it = impl_->connections.find(s.connection);
     if (it != impl_->connections.end() && it->second.userId == userId) to.push_back(s);
   }
-  impl_->DeliverPaced(sessionId, std::move(to), json);
+  if (!to.empty()) impl_->DeliverPaced(sessionId, std::move(to), json);
 }
 
 std::size_t Broker::PendingCount(std::int64_t sessionId) const {
