@@ -5,6 +5,7 @@
 
 #include "engine/Device.h"
 #include "engine/Log.h"
+#include "engine/Network.h"
 #include "engine/Platform.h"
 #include "engine/Prefs.h"
 #include "engine/SecureStore.h"
@@ -16,6 +17,7 @@ int main(int argc, char** argv) {
   engine::PlayerPrefs::OpenDefault();
   engine::SecureStore::OpenDefault(dataDir + "/secrets");
   engine::Device::SetBackend(std::make_shared<engine::DesktopDevice>(dataDir));
+  engine::Network::SetMonitor(engine::Network::MakeDesktopMonitor());
 
   engine::AppOptions options;
   options.firstScene = engine::Settings::Get("start.scene", "Splash");

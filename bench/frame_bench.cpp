@@ -63,18 +63,16 @@ std::vector<double> TimedFrames(int count) {
 
 // The share of one core the process uses while the client's frame loop runs for `seconds`.
 double IdleCpu(double seconds) {
+  auto t0 = Clock::now();
+  double limit = 1.0;  // the screen settles first
+  const auto keepGoing = [&] {
+    return std::chrono::duration<double>(Clock::now() - t0).count() < limit;
+  };
+  engine::Engine::Run(60, keepGoing);
+  limit = seconds;
   const double cpu0 = CpuSeconds();
-  const auto t0 = Clock::now();
-  const auto frame = std::chrono::microseconds(1'000'000 / 60);
-  auto next = Clock::now();
-  while (std::chrono::duration<double>(Clock::now() - t0).count() < seconds) {
-    engine::Engine::RunFrame();
-    next += frame;
-    if (next > Clock::now())
-      std::this_thread::sleep_until(next);
-    else
-      next = Clock::now();
-  }
+  t0 = Clock::now();
+  engine::Engine::Run(60, keepGoing);
   const double wall = std::chrono::duration<double>(Clock::now() - t0).count();
   return (CpuSeconds() - cpu0) / wall;
 }

@@ -2,8 +2,10 @@
 
 #include <engine/Device.h>
 #include <engine/Log.h>
+#include <engine/Network.h>
 #include <engine/Prefs.h>
 
+#include "Coman/API/APIEndpoints.h"
 #include "Coman/ButtonExtension.h"
 #include "Coman/UserStaticData.h"
 
@@ -29,7 +31,7 @@ void InternetError::Start() {
 }
 
 void InternetError::TryAgainButtonTapped() {
-  if (!engine::Device::IsInternetReachable()) {
+  if (!engine::Network::CanReach(APIEndpoints::BackendHost())) {
     StartRoutine(ShowPopUp(UserStaticData::NoInternetErrorMessage));
     return;
   }

@@ -51,6 +51,17 @@ engine::Routine PingChecker::PingCheckerFunc() {
   request.totalTimeoutSeconds = kProbeTimeoutSeconds;
   const engine::HttpResponse response = co_await engine::Http::Send(std::move(request));
 
+  const bool slowOrLost = response.failure == engine::HttpFailure::NoConnection ||
+                          response.failure == engine::HttpFailure::TimedOut;
+  if (response.result == engine::HttpResult::ConnectionError && !slowOrLost) {
+    // A certificate or address fault is no slow network: it would not mend by probing again.
+    engine::Log::Warning(std::string("PingChecker: the probe failed with a ") +
+                         (response.failure == engine::HttpFailure::Tls          ? "TLS fault"
+                          : response.failure == engine::HttpFailure::BadAddress ? "bad address"
+                                                                                : "fault") +
+                         " (" + response.error + "); probing stopped");
+    co_return;
+  }
   if (response.result == engine::HttpResult::ConnectionError) {
     LowPingCount += 1;
     Show("Slow Internet", {1, 0, 0, 1});

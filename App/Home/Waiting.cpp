@@ -156,6 +156,13 @@ void Waiting::HandleJoinContestApiResponse(
   GlobalData::CurrentGameSessionId = sessionId;
   joinedSessionId_ = sessionId;
   joinState_ = JoinState::Joined;
+  if (leaving_) {
+    // The player tapped Yes while the join was under way: the quit for this session follows,
+    // so nothing here listens for its start, even when this join filled the contest.
+    Log::Info("Waiting: leaving; the channel of session " + std::to_string(sessionId) +
+              " is not connected");
+    return;
+  }
   if (GameSocketService* channel = GameSocketService::Instance.get()) {
     channel->Connect(sessionId);
   } else {
@@ -198,6 +205,11 @@ void Waiting::ShowSlot(int slot, const std::vector<TicTacToePlayerDataModel>& pl
 void Waiting::CreateUIForShowAvalebleUsers(const TicTacToeDataModel& ticTacToeData) {
   Log::Info("Waiting UI updated");
   if (ticTacToeData.isContestStarted) {
+    if (leaving_) {
+      // The quit for this session is under way: the player is not taken into the match.
+      Log::Info("Waiting: the match started while leaving; the game is not opened");
+      return;
+    }
     ShowGameScreen();
     return;
   }

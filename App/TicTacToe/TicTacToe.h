@@ -15,7 +15,7 @@
 #include "Coman/MatchShell/MatchShell.h"
 #include "Coman/Sound/GameSounds.h"
 
-class TicTacToe : public MatchShell<TicTacToeDataModel, TicTacToeAudio> {
+class TicTacToe : public MatchShell<SeatFamily::TwoSeats, TicTacToeDataModel, TicTacToeAudio> {
  public:
   TicTacToe();
 

@@ -234,8 +234,9 @@ Response Backend::Handle(const Request& request) {
   // The path alone: no query, header or body text reaches the log.
   std::string_view path = request.target;
   path = path.substr(0, path.find('?'));
-  std::string line = request.method + " " + std::string(path) + " -> " +
-                     std::to_string(response.status) + (note.empty() ? "" : " (" + note + ")");
+  std::string line = LogSafe(request.method, 16) + " " + LogSafe(path) + " -> " +
+                     std::to_string(response.status) +
+                     (note.empty() ? "" : " (" + LogSafe(note) + ")");
   if (response.status >= 500)
     LogError(line);
   else if (response.status >= 400)

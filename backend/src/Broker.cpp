@@ -124,6 +124,8 @@ struct Broker::Impl {
   std::map<std::int64_t, std::vector<Subscriber>> topics;  // in the order they subscribed
   ConnectionId nextConnection = 1;
   std::uint64_t nextMessage = 1;
+  RefusalTally refusals;  // reported once a minute from Tick
+  int ticks = 0;
 
   Impl(Database& d, const Settings& s, Clock c) : db(d), settings(s), clock(std::move(c)) {}
 
@@ -173,7 +175,13 @@ struct Broker::Impl {
   // Sends ERROR and closes the connection; nothing more is sent to it or read from it.
   void Refuse(ConnectionId id, Connection& c, const StompFrame* request, const std::string& why,
               std::vector<std::pair<std::string, std::string>> extra = {}) {
-    LogWarning(Who(id, c) + ": " + why + "; closing");
+    LogWarning(Who(id, c) + ": " + LogSafe(why) + "; closing");
+    SendError(id, c, request, why, std::move(extra));
+  }
+
+  // Refuse without a log line of its own, for refusals that are counted instead.
+  void SendError(ConnectionId id, Connection& c, const StompFrame* request, const std::string& why,
+                 std::vector<std::pair<std::string, std::string>> extra = {}) {
     StompFrame e{"ERROR", {}, why};
     e.Add("message", why);
     for (auto& header : extra) e.headers.push_back(std::move(header));
@@ -204,6 +212,7 @@ Broker::Broker(Database& db, const Settings& settings, Clock clock)
 Broker::~Broker() = default;
 
 void Broker::Tick() {
+  if (++impl_->ticks % 60 == 0) impl_->refusals.Report("broker in the last minute");
   for (auto& [gameId, game] : impl_->games) {
     try {
       game->OnTick(*this);
@@ -253,7 +262,8 @@ void Broker::Receive(ConnectionId id, std::string_view bytes) {
     try {
       impl_->Handle(id, c, frame);
     } catch (const std::exception& e) {
-      LogError(Impl::Who(id, c) + ": fault while handling " + frame.command + ": " + e.what());
+      LogError(Impl::Who(id, c) + ": fault while handling " + LogSafe(frame.command, 32) + ": " +
+               e.what());
       if (!c.closing) impl_->Refuse(id, c, &frame, "Internal server error");
     }
   }
@@ -295,6 +305,16 @@ void Broker::Impl::OnConnect(ConnectionId id, Connection& c, const StompFrame& f
     LogWarning(Who(id, c) + (token.empty() ? ": CONNECT without a bearer token"
                                            : ": CONNECT with an unknown or expired token"));
     return Refuse(id, c, &f, "Unauthorized");
+  }
+  // One user may not take every slot of the server with game connections.
+  int limit = settings.connections.gameConnectionsPerUser;
+  int open = 0;
+  for (const auto& [otherId, other] : connections)
+    if (other.connected && !other.closing && other.userId == user) ++open;
+  if (open >= limit) {
+    refusals.Count("CONNECTs refused over the limit of " + std::to_string(limit) +
+                   " game connections per user");
+    return SendError(id, c, &f, "Too many game connections for this user");
   }
   c.connected = true;
   c.userId = user;
@@ -374,7 +394,10 @@ void Broker::Impl::OnSend(ConnectionId id, Connection& c, const StompFrame& f) {
 
 void Broker::Publish(std::int64_t sessionId, std::string_view json) {
   try {
-    // A completed session keeps the state its completion stored with the result.
+    // A completed session keeps the state its completion stored with the result. A match
+    // state changes with every move: it is kept across a crash of the process, but not
+    // flushed to the disk each time.
+    RelaxedSync relaxed(impl_->db);
     Statement(impl_->db,
               "UPDATE game_sessions SET state_json = ?1 WHERE id = ?2 AND status <> 'completed'")
         .Bind(1, json)

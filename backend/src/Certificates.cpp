@@ -41,6 +41,13 @@ using Pkey = std::unique_ptr<EVP_PKEY, PkeyFree>;
 using Cert = std::unique_ptr<X509, X509Free>;
 using Bio = std::unique_ptr<BIO, BioFree>;
 
+// The names and addresses the stand-in serves. The CA may vouch for these alone: a client
+// that trusts it trusts no other site, even if the CA's key leaks.
+constexpr const char* kServedNames = "DNS:localhost,IP:127.0.0.1,IP:::1";
+constexpr const char* kCaNameConstraints =
+    "critical,permitted;DNS:localhost,permitted;IP:127.0.0.1/255.255.255.255,"
+    "permitted;IP:::1/ffff:ffff:ffff:ffff:ffff:ffff:ffff:ffff";
+
 constexpr int kCaDays = 3650;
 constexpr int kServerDays = 397;
 // A server certificate with less than this left is replaced at start.
@@ -155,10 +162,11 @@ Cert NewCert(EVP_PKEY* key, const char* commonName, int days, X509* issuer, EVP_
     AddExtension(cert.get(), signer, NID_basic_constraints, "critical,CA:FALSE");
     AddExtension(cert.get(), signer, NID_key_usage, "critical,digitalSignature");
     AddExtension(cert.get(), signer, NID_ext_key_usage, "serverAuth");
-    AddExtension(cert.get(), signer, NID_subject_alt_name, "DNS:localhost,IP:127.0.0.1");
+    AddExtension(cert.get(), signer, NID_subject_alt_name, kServedNames);
   } else {
     AddExtension(cert.get(), signer, NID_basic_constraints, "critical,CA:TRUE,pathlen:0");
     AddExtension(cert.get(), signer, NID_key_usage, "critical,keyCertSign,cRLSign");
+    AddExtension(cert.get(), signer, NID_name_constraints, kCaNameConstraints);
   }
   if (X509_sign(cert.get(), issuerKey ? issuerKey : key, EVP_sha256()) <= 0)
     Fail("cannot sign a certificate");
@@ -181,14 +189,25 @@ bool ServerCertUsable(X509* cert, EVP_PKEY* key, X509* ca) {
 
 TlsFiles EnsureCertificates(const std::string& dataDir) {
   MakePrivateDirs(dataDir);
+  // The folder holds the keys and the live codes: nobody else may even list it.
+  if (auto mode = TightenToOwner(dataDir))
+    LogWarning("the data folder " + dataDir + " was open to others (mode " + *mode +
+               "); made it 0700");
   TlsFiles files{dataDir + "/ca.pem", dataDir + "/server.pem", dataDir + "/server-key.pem"};
   std::string caKeyPath = dataDir + "/ca-key.pem";
 
   Cert ca = ReadCert(files.caCert);
   Pkey caKey = ReadKey(caKeyPath);
-  if (!ca || !caKey || X509_check_private_key(ca.get(), caKey.get()) != 1) {
-    ERR_clear_error();
-    if (Exists(files.caCert))
+  bool usable = ca && caKey && X509_check_private_key(ca.get(), caKey.get()) == 1;
+  ERR_clear_error();
+  // A CA from an older run could vouch for any site; it is replaced by a constrained one.
+  bool constrained = ca && X509_get_ext_by_NID(ca.get(), NID_name_constraints, -1) >= 0;
+  if (!usable || !constrained) {
+    if (usable)
+      LogWarning("the CA in " + dataDir +
+                 " is not limited to the stand-in's names; making a new one (clients must "
+                 "trust the new ca.pem)");
+    else if (Exists(files.caCert))
       LogWarning("the CA in " + dataDir + " is unreadable; making a new one");
     caKey = NewKey();
     ca = NewCert(caKey.get(), "Quorvantis stand-in CA", kCaDays, nullptr, nullptr);
@@ -206,7 +225,7 @@ TlsFiles EnsureCertificates(const std::string& dataDir) {
     WriteFileAtomic(files.serverKey, KeyPem(serverKey.get()), 0600);
     // The chain file carries the CA after the server certificate.
     WriteFileAtomic(files.serverCert, CertPem(server.get()) + CertPem(ca.get()), 0644);
-    LogInfo("made a new server certificate for localhost and 127.0.0.1");
+    LogInfo("made a new server certificate for localhost, 127.0.0.1 and ::1");
   }
   // Tighten keys left readable by an older run or by hand.
   ::chmod(caKeyPath.c_str(), 0600);

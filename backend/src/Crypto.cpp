@@ -20,7 +20,8 @@ std::string Hex(std::string_view bytes) {
   static constexpr char kDigits[] = "0123456789abcdef";
   std::string out;
   out.reserve(bytes.size() * 2);
-  for (unsigned char c : bytes) {
+  for (char byte : bytes) {
+    const auto c = static_cast<unsigned char>(byte);
     out += kDigits[c >> 4];
     out += kDigits[c & 15];
   }
@@ -31,7 +32,8 @@ std::string RandomDigits(int digits) {
   std::string out;
   while (static_cast<int>(out.size()) < digits) {
     // 250 is the largest multiple of 10 below 256: bytes above it are dropped, not folded.
-    for (unsigned char c : RandomBytes(16)) {
+    for (char byte : RandomBytes(16)) {
+      const auto c = static_cast<unsigned char>(byte);
       if (c < 250 && static_cast<int>(out.size()) < digits) out += static_cast<char>('0' + c % 10);
     }
   }
@@ -43,7 +45,8 @@ std::string RandomCode(int length) {
   static_assert(sizeof kAlphabet - 1 == 31);
   std::string out;
   while (static_cast<int>(out.size()) < length) {
-    for (unsigned char c : RandomBytes(16)) {
+    for (char byte : RandomBytes(16)) {
+      const auto c = static_cast<unsigned char>(byte);
       if (c < 248 && static_cast<int>(out.size()) < length) out += kAlphabet[c % 31];
     }
   }

@@ -113,6 +113,25 @@ int Database::Changes() const {
   return sqlite3_changes(db_);
 }
 
+bool Database::InAutocommit() const {
+  return sqlite3_get_autocommit(db_) != 0;
+}
+
+RelaxedSync::RelaxedSync(Database& db) : db_(db) {
+  if (!db_.InAutocommit()) return;
+  db_.Exec("PRAGMA synchronous=NORMAL");
+  relaxed_ = true;
+}
+
+RelaxedSync::~RelaxedSync() {
+  if (!relaxed_) return;
+  try {
+    db_.Exec("PRAGMA synchronous=FULL");
+  } catch (...) {
+    // Setting a pragma does not touch the disk; nothing here is expected to fail.
+  }
+}
+
 WriteTransaction::WriteTransaction(Database& db) : db_(db) {
   db_.Exec("BEGIN IMMEDIATE");
 }

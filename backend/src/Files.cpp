@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <stdexcept>
 
@@ -20,6 +21,18 @@ void MakePrivateDirs(const std::string& path) {
     if (slash == std::string::npos) return;
     slash = path.find('/', slash + 1);
   }
+}
+
+std::optional<std::string> TightenToOwner(const std::string& path) {
+  struct stat st {};
+  if (::stat(path.c_str(), &st) != 0)
+    throw std::runtime_error("cannot read the mode of " + path + ": " + std::strerror(errno));
+  if ((st.st_mode & 077) == 0) return std::nullopt;
+  if (::chmod(path.c_str(), 0700) != 0)
+    throw std::runtime_error("cannot make " + path + " private: " + std::strerror(errno));
+  char mode[8];
+  std::snprintf(mode, sizeof mode, "%o", static_cast<unsigned>(st.st_mode & 0777));
+  return std::string(mode);
 }
 
 bool WriteAll(int fd, std::string_view data) {

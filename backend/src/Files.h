@@ -1,6 +1,7 @@
 #pragma once
 // Small file-system helpers for the back end's private data.
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -12,6 +13,10 @@ void MakePrivateDirs(const std::string& path);
 
 // Writes all of `data` to `fd`, retrying short writes; false with errno set on failure.
 bool WriteAll(int fd, std::string_view data);
+
+// Makes the folder at `path` 0700 when group or others had any access to it; returns its old
+// mode in octal ("755") when it changed it. Throws std::runtime_error when it cannot.
+std::optional<std::string> TightenToOwner(const std::string& path);
 
 // Appends `text` to the file at `path` (created 0600, tightened to 0600 when others may read
 // it; a symbolic link or anything but a regular file is refused). When the file would grow

@@ -18,6 +18,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <unordered_map>
 
 #include "WsSession.h"
 #include "backend/Backend.h"
@@ -32,15 +33,60 @@ namespace net = boost::asio;
 namespace ssl = net::ssl;
 using tcp = net::ip::tcp;
 
-constexpr auto kHandshakeTimeout = std::chrono::seconds(15);
+// How long a kept-alive connection may wait before the next request starts, and how long a
+// body may take to arrive.
 constexpr auto kIdleTimeout = std::chrono::seconds(60);
 constexpr auto kWriteTimeout = std::chrono::seconds(30);
 constexpr std::uint32_t kMaxHeaderBytes = 16 * 1024;
-constexpr int kMaxConnections = 256;
+constexpr const char* kTls12Suites =
+    "ECDHE-ECDSA-AES128-GCM-SHA256:ECDHE-ECDSA-AES256-GCM-SHA384:ECDHE-ECDSA-CHACHA20-POLY1305:"
+    "ECDHE-RSA-AES128-GCM-SHA256:ECDHE-RSA-AES256-GCM-SHA384:ECDHE-RSA-CHACHA20-POLY1305";
+// The refusal counts go to the log once a minute (the ticker runs once a second).
+constexpr int kReportEveryTicks = 60;
 
 bool EqualsNoCase(beast::string_view a, beast::string_view b) {
   return beast::iequals(a, b);
 }
+
+// A body that keeps at most kMaxBodyBytes and reads past them without keeping anything, so an
+// oversized request is read to its end and then answered with 413: a client still sending its
+// body sees the answer, not a reset connection. The parser's own limit (kMaxDrainBytes) bounds
+// how much is read for nothing.
+constexpr std::uint64_t kMaxDrainBytes = 8 * 1024 * 1024;
+
+struct CappedBody {
+  struct value_type {
+    std::string text;
+    bool overflow = false;
+  };
+
+  class reader {
+   public:
+    template <bool isRequest, class Fields>
+    reader(http::header<isRequest, Fields>&, value_type& body) : body_(body) {}
+
+    void init(const boost::optional<std::uint64_t>&, beast::error_code& ec) { ec = {}; }
+
+    template <class ConstBufferSequence>
+    std::size_t put(const ConstBufferSequence& buffers, beast::error_code& ec) {
+      ec = {};
+      std::size_t size = beast::buffer_bytes(buffers);
+      if (!body_.overflow && body_.text.size() + size > kMaxBodyBytes) {
+        body_.overflow = true;
+        std::string().swap(body_.text);
+      }
+      if (!body_.overflow)
+        for (auto piece : beast::buffers_range_ref(buffers))
+          body_.text.append(static_cast<const char*>(piece.data()), piece.size());
+      return size;
+    }
+
+    void finish(beast::error_code& ec) { ec = {}; }
+
+   private:
+    value_type& body_;
+  };
+};
 
 }  // namespace
 
@@ -53,9 +99,16 @@ struct ServerCore {
   std::optional<tcp::acceptor> acceptor;
   std::optional<net::signal_set> signals;
   std::optional<net::steady_timer> ticker;
+  const ConnectionLimits& limits;
   int connections = 0;
+  std::unordered_map<std::string, int> perAddress;
+  RefusalTally refusals;
+  int ticks = 0;
 
-  ServerCore(Backend& b, TlsFiles files) : backend(b), tls(std::move(files)) { ioc.emplace(1); }
+  ServerCore(Backend& b, TlsFiles files)
+      : backend(b), tls(std::move(files)), limits(b.settings().connections) {
+    ioc.emplace(1);
+  }
   ~ServerCore() {
     // Sessions still parked in the loop die with it, while the rest of this object lives.
     signals.reset();
@@ -71,6 +124,7 @@ struct ServerCore {
     ticker->async_wait([this](beast::error_code ec) {
       if (ec) return;  // cancelled: the server is stopping
       backend.broker().Tick();
+      if (++ticks % kReportEveryTicks == 0) refusals.Report("connections in the last minute");
       Tick();
     });
   }
@@ -85,39 +139,88 @@ struct ServerCore {
 
 namespace {
 
+// One open connection counted against the limits, from its accept to its close, whether it is
+// in its TLS handshake, sending a request or carrying the broker's WebSocket.
+class ConnectionSlot {
+ public:
+  ConnectionSlot(ServerCore& server, std::string address)
+      : server_(server), address_(std::move(address)) {
+    ++server_.connections;
+    ++server_.perAddress[address_];
+  }
+  ~ConnectionSlot() {
+    --server_.connections;
+    auto it = server_.perAddress.find(address_);
+    if (it != server_.perAddress.end() && --it->second <= 0) server_.perAddress.erase(it);
+  }
+  ConnectionSlot(const ConnectionSlot&) = delete;
+  ConnectionSlot& operator=(const ConnectionSlot&) = delete;
+
+ private:
+  ServerCore& server_;
+  std::string address_;
+};
+
 // One TLS connection: reads requests one after another (keep-alive) and answers each.
 class HttpSession : public std::enable_shared_from_this<HttpSession> {
  public:
-  HttpSession(tcp::socket socket, ServerCore& server)
-      : stream_(std::move(socket), server.sslContext), server_(server) {
-    ++server_.connections;
-  }
-  ~HttpSession() { --server_.connections; }
+  HttpSession(tcp::socket socket, ServerCore& server, std::shared_ptr<ConnectionSlot> slot)
+      : stream_(std::move(socket), server.sslContext), server_(server), slot_(std::move(slot)) {}
 
   void Start() {
-    beast::get_lowest_layer(stream_).expires_after(kHandshakeTimeout);
-    stream_.async_handshake(ssl::stream_base::server,
-                            [self = shared_from_this()](beast::error_code ec) {
-                              if (!ec) self->ReadHeader();
-                            });
+    beast::get_lowest_layer(stream_).expires_after(
+        std::chrono::seconds(server_.limits.handshakeSeconds));
+    stream_.async_handshake(
+        ssl::stream_base::server, [self = shared_from_this()](beast::error_code ec) {
+          if (ec == beast::error::timeout)
+            self->server_.refusals.Count("closed for not finishing the TLS handshake in time");
+          if (!ec) self->ReadHeader();
+        });
   }
 
  private:
   void ReadHeader() {
     parser_.emplace();
     parser_->header_limit(kMaxHeaderBytes);
-    parser_->body_limit(kMaxBodyBytes);
-    beast::get_lowest_layer(stream_).expires_after(kIdleTimeout);
+    parser_->body_limit(kMaxDrainBytes);
+    // A kept-alive connection may idle until its next request starts; the first request, and
+    // any request once its first byte is in, must finish its headers in the header time.
+    if (!firstRequest_ && buffer_.size() == 0) {
+      beast::get_lowest_layer(stream_).expires_after(kIdleTimeout);
+      stream_.async_read_some(buffer_.prepare(4096),
+                              [self = shared_from_this()](beast::error_code ec, std::size_t n) {
+                                if (ec) return self->OnReadError(ec);
+                                self->buffer_.commit(n);
+                                self->ReadHeaderInTime();
+                              });
+      return;
+    }
+    ReadHeaderInTime();
+  }
+
+  void ReadHeaderInTime() {
+    firstRequest_ = false;
+    beast::get_lowest_layer(stream_).expires_after(
+        std::chrono::seconds(server_.limits.headerSeconds));
     http::async_read_header(
         stream_, buffer_, *parser_,
         [self = shared_from_this()](beast::error_code ec, std::size_t) { self->OnHeader(ec); });
   }
 
   void OnHeader(beast::error_code ec) {
+    if (ec == beast::error::timeout)
+      server_.refusals.Count("closed for not sending request headers in time");
     if (ec) return OnReadError(ec);
+    beast::get_lowest_layer(stream_).expires_after(kIdleTimeout);
     auto& req = parser_->get();
+    bool waits = EqualsNoCase(req[http::field::expect], "100-continue");
+    // A body announced as too large is refused at once when the client waits for a go-ahead
+    // (it then sends nothing more) or when it is too large even to read for nothing.
+    if (auto length = parser_->content_length();
+        length && *length > kMaxBodyBytes && (waits || *length > kMaxDrainBytes))
+      return Reply(413, "Request body too large", false);
     // A client that waits for a go-ahead before sending its body gets one.
-    if (EqualsNoCase(req[http::field::expect], "100-continue")) {
+    if (waits) {
       continue_.emplace(http::status::continue_, req.version());
       http::async_write(stream_, *continue_,
                         [self = shared_from_this()](beast::error_code wec, std::size_t) {
@@ -149,7 +252,9 @@ class HttpSession : public std::enable_shared_from_this<HttpSession> {
   }
 
   void Dispatch() {
-    http::request<http::string_body> req = parser_->release();
+    http::request<CappedBody> capped = parser_->release();
+    if (capped.body().overflow) return Reply(413, "Request body too large", false);
+    http::request<http::string_body> req(std::move(capped.base()), std::move(capped.body().text));
     // The STOMP broker's path: an upgrade hands this TLS stream and the request over to a
     // WebSocket session on the same thread, and this HTTP session ends here.
     std::string_view target(req.target().data(), req.target().size());
@@ -163,7 +268,7 @@ class HttpSession : public std::enable_shared_from_this<HttpSession> {
         return Send(r, req.version(), false);
       }
       return StartBrokerSession(std::move(stream_), std::move(req), server_.backend.broker(),
-                                server_.connections);
+                                std::move(slot_));
     }
     Request request;
     request.method = std::string(req.method_string());
@@ -212,8 +317,10 @@ class HttpSession : public std::enable_shared_from_this<HttpSession> {
 
   beast::ssl_stream<beast::tcp_stream> stream_;
   ServerCore& server_;
+  std::shared_ptr<ConnectionSlot> slot_;
+  bool firstRequest_ = true;
   beast::flat_buffer buffer_;
-  std::optional<http::request_parser<http::string_body>> parser_;
+  std::optional<http::request_parser<CappedBody>> parser_;
   std::optional<http::response<http::empty_body>> continue_;
   std::optional<http::response<http::string_body>> response_;
 };
@@ -225,14 +332,26 @@ void ServerCore::Accept() {
     if (ec == net::error::operation_aborted) return;  // the listener was closed
     if (ec) {
       LogWarning("accept failed: " + ec.message());
-    } else if (connections >= kMaxConnections) {
-      LogWarning("too many connections; one refused");
-    } else {
+      return Accept();
+    }
+    beast::error_code addressError;
+    std::string address = socket.remote_endpoint(addressError).address().to_string();
+    // Refused sockets close at once (their destructor); the count is logged once a minute.
+    if (addressError)
+      refusals.Count("refused with no peer address");
+    else if (connections >= limits.total)
+      refusals.Count("refused over the limit of " + std::to_string(limits.total) + " connections");
+    else if (auto it = perAddress.find(address);
+             it != perAddress.end() && it->second >= limits.perAddress)
+      refusals.Count("refused over the limit of " + std::to_string(limits.perAddress) +
+                     " connections per address");
+    else {
       // Moves are small frames answered at once: Nagle's delay would hold each one back
       // until the previous one is acknowledged. The WebSocket inherits this socket.
       beast::error_code ignored;
       socket.set_option(tcp::no_delay(true), ignored);
-      std::make_shared<HttpSession>(std::move(socket), *this)->Start();
+      auto slot = std::make_shared<ConnectionSlot>(*this, address);
+      std::make_shared<HttpSession>(std::move(socket), *this, std::move(slot))->Start();
     }
     Accept();
   });
@@ -252,6 +371,11 @@ std::uint16_t Server::Listen(std::uint16_t port) {
     impl_->sslContext.set_options(ssl::context::default_workarounds | ssl::context::no_sslv2 |
                                   ssl::context::no_sslv3 | ssl::context::no_tlsv1 |
                                   ssl::context::no_tlsv1_1);
+    // TLS 1.2 offers only AEAD suites with ephemeral keys (forward secrecy), ECDSA first as the
+    // stand-in's keys are; TLS 1.3 suites are all of that kind already.
+    if (SSL_CTX_set_cipher_list(impl_->sslContext.native_handle(), kTls12Suites) != 1)
+      throw std::runtime_error("the TLS 1.2 suite list was not accepted");
+    SSL_CTX_set_options(impl_->sslContext.native_handle(), SSL_OP_CIPHER_SERVER_PREFERENCE);
     impl_->sslContext.use_certificate_chain_file(impl_->tls.serverCert);
     impl_->sslContext.use_private_key_file(impl_->tls.serverKey, ssl::context::pem);
     tcp::endpoint endpoint(net::ip::make_address("127.0.0.1"), port);

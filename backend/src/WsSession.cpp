@@ -54,18 +54,13 @@ bool OffersStomp12(std::string_view offered) {
 
 class WsSession : public std::enable_shared_from_this<WsSession>, public BrokerConnection {
  public:
-  WsSession(TlsStream&& stream, Broker& broker, int& connectionCount)
+  WsSession(TlsStream&& stream, Broker& broker, std::shared_ptr<void> slot)
       : ws_(std::move(stream)),
         broker_(broker),
-        connectionCount_(connectionCount),
-        connectTimer_(ws_.get_executor()) {
-    ++connectionCount_;
-  }
+        slot_(std::move(slot)),
+        connectTimer_(ws_.get_executor()) {}
 
-  ~WsSession() override {
-    End();
-    --connectionCount_;
-  }
+  ~WsSession() override { End(); }
 
   void Start(http::request<http::string_body>&& request) {
     request_ = std::move(request);
@@ -119,9 +114,9 @@ class WsSession : public std::enable_shared_from_this<WsSession>, public BrokerC
     attached_ = true;
     LogInfo(Who() + ": opened");
     connectTimer_.expires_after(kConnectDeadline);
-    connectTimer_.async_wait([weak = weak_from_this()](beast::error_code ec) {
+    connectTimer_.async_wait([weak = weak_from_this()](beast::error_code waitError) {
       auto self = weak.lock();
-      if (ec || !self || self->ended_ || self->broker_.IsConnected(self->id_)) return;
+      if (waitError || !self || self->ended_ || self->broker_.IsConnected(self->id_)) return;
       LogWarning(self->Who() + ": no CONNECT within 30 seconds; closing");
       self->Close();
     });
@@ -208,7 +203,7 @@ class WsSession : public std::enable_shared_from_this<WsSession>, public BrokerC
 
   websocket::stream<TlsStream> ws_;
   Broker& broker_;
-  int& connectionCount_;
+  std::shared_ptr<void> slot_;
   net::steady_timer connectTimer_;
   http::request<http::string_body> request_;
   beast::flat_buffer buffer_;
@@ -225,8 +220,8 @@ class WsSession : public std::enable_shared_from_this<WsSession>, public BrokerC
 }  // namespace
 
 void StartBrokerSession(TlsStream&& stream, http::request<http::string_body>&& request,
-                        Broker& broker, int& connectionCount) {
-  std::make_shared<WsSession>(std::move(stream), broker, connectionCount)
+                        Broker& broker, std::shared_ptr<void> slot) {
+  std::make_shared<WsSession>(std::move(stream), broker, std::move(slot))
       ->Start(std::move(request));
 }
 

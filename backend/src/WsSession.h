@@ -5,6 +5,7 @@
 #include <boost/beast/http/message.hpp>
 #include <boost/beast/http/string_body.hpp>
 #include <boost/beast/ssl/ssl_stream.hpp>
+#include <memory>
 #include <string_view>
 
 namespace backend {
@@ -15,10 +16,10 @@ inline constexpr std::string_view kBrokerPath = "/quorvantis/ws-connect/websocke
 
 // Takes over a TLS connection whose `request` is a WebSocket upgrade: answers the handshake and
 // then carries the broker's frames, one text message each way per frame sent, on the calling
-// thread's io_context. `connectionCount` is the server's count of open connections, kept up to
-// date for as long as the session lives.
+// thread's io_context. `slot` is the connection's place in the server's connection limits,
+// held for as long as the session lives.
 void StartBrokerSession(boost::beast::ssl_stream<boost::beast::tcp_stream>&& stream,
                         boost::beast::http::request<boost::beast::http::string_body>&& request,
-                        Broker& broker, int& connectionCount);
+                        Broker& broker, std::shared_ptr<void> slot);
 
 }  // namespace backend

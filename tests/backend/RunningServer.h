@@ -12,8 +12,10 @@ namespace backend_test {
 
 class RunningServer {
  public:
-  RunningServer(backend::Backend& app, const backend::TlsFiles& tls) : server_(app, tls) {
-    port_ = server_.Listen(0);
+  // `port` 0 picks a free one; a test that restarts the server passes the port it had.
+  RunningServer(backend::Backend& app, const backend::TlsFiles& tls, std::uint16_t port = 0)
+      : server_(app, tls) {
+    port_ = server_.Listen(port);
     thread_ = std::thread([this] { server_.Run(); });
   }
   ~RunningServer() {

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -56,6 +57,19 @@ class TempAssets {
       std::ofstream(dir_ / "scenes" / (name + ".json")) << standInJson;
     }
     engine::Settings::Set("assets.dir", dir_.string());
+  }
+
+  // Every real scene's name but those listed.
+  static std::vector<std::string> RealScenesBut(const std::vector<std::string>& left) {
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(
+             std::filesystem::path(engine::AssetsDir()) / "scenes")) {
+      const std::string name = entry.path().stem().string();
+      if (entry.path().extension() == ".json" &&
+          std::find(left.begin(), left.end(), name) == left.end())
+        names.push_back(name);
+    }
+    return names;
   }
 
   void Remove() {

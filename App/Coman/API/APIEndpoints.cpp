@@ -10,9 +10,12 @@ namespace {
 constexpr const char* kDefaultBackendHost = "127.0.0.1:8443";
 }  // namespace
 
+std::string APIEndpoints::BackendHost() {
+  return engine::Settings::Get("backend.host", kDefaultBackendHost);
+}
+
 std::string APIEndpoints::Base() {
-  return "https://" + engine::Settings::Get("backend.host", kDefaultBackendHost) +
-         "/quorvantis/api/";
+  return "https://" + BackendHost() + "/quorvantis/api/";
 }
 
 std::string APIEndpoints::SendOtp() {

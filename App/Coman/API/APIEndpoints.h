@@ -21,6 +21,9 @@ class APIEndpoints {
   static std::string Withdraw();                  // POST wallet/withdraw
   static std::string GetTransactions();           // GET wallet/transactions?userId=...
 
+  // The back-end host ("name:port") from the setting, or the local stand-in's.
+  static std::string BackendHost();
+
  private:
   static std::string Base();
 };

@@ -1,6 +1,7 @@
 #include "Coman/API/APIManager.h"
 
 #include <engine/Device.h>
+#include <engine/Network.h>
 #include <engine/Settings.h>
 #include <engine/Time.h>
 #include <engine/UI.h>
@@ -9,6 +10,7 @@
 #include <cmath>
 #include <vector>
 
+#include "Coman/API/APIEndpoints.h"
 #include "Coman/UserDataManager/UserDataManager.h"
 #include "Coman/UserStaticData.h"
 
@@ -106,7 +108,8 @@ void APIManager::Awake() {
 }
 
 bool APIManager::CheckInternet() {
-  if (engine::Device::IsInternetReachable()) return true;
+  // As on a phone: no network, no request (a back end on this machine needs none).
+  if (engine::Network::CanReach(APIEndpoints::BackendHost())) return true;
   engine::PlayerPrefs::SetString("InternetError-GoBackSceneName",
                                  engine::SceneManager::GetActiveSceneName());
   engine::SceneManager::LoadScene("InternetError");
@@ -161,6 +164,14 @@ engine::Task<std::optional<HttpResponse>> APIManager::Exchange(engine::Ref<APIMa
 
 engine::Routine APIManager::StopHere() {
   co_await engine::EndRoutine();
+}
+
+std::string APIManager::ConnectionFailureMessage(const engine::HttpResponse& response) {
+  // The transport's text names the host and port; it is for the log, not the player.
+  Log::Warning(std::string("HandleResponse: no exchange (") + engine::ToString(response.failure) +
+               "): " + response.error);
+  return response.failure == engine::HttpFailure::TimedOut ? kServerTooSlowMessage
+                                                           : kCantReachServerMessage;
 }
 
 void APIManager::ReportUnreadableReply(const std::string& mapperError) {

@@ -16,8 +16,10 @@
 //   no network      "InternetError-GoBackSceneName" = the asking screen, "InternetError" opens
 //   status 422      "AppUpdate-isForceUpdate" = 1, "AppUpdate" opens (forced update)
 //   status 401      onError("Unauthorized")
-//   failure         onError(the HTTP client's error text): no connection, time-out, a cut-off
-//                   or oversized reply, or any other status of 400 and above
+//   no exchange     onError(kCantReachServerMessage), or onError(kServerTooSlowMessage) for a
+//                   time-out; the technical reason (which names the host) goes to the log only
+//   failure         onError(the HTTP client's error text): an oversized or malformed reply, or
+//                   any other status of 400 and above
 //   envelope        onSuccess(envelope) when its `status` is true, else onError(its message)
 //   unreadable      a reply the mapper cannot read: an error is logged, neither handler runs
 //                   and the caller's routine goes no further
@@ -49,6 +51,11 @@ class APIManager : public engine::Component {
 
   // The registered instance; reads as absent before the first wake and once it is destroyed.
   static engine::Ref<APIManager> Instance;
+
+  // What the player is told when a request found no server, or none that answered in time.
+  static inline const std::string kCantReachServerMessage =
+      "Can't reach the server. Check your connection and try again.";
+  static inline const std::string kServerTooSlowMessage = "The server took too long to answer.";
 
   // "UI/LoaderPrefab", loaded on wake; empty when missing (requests then go without overlay).
   engine::Prefab loaderPrefab;
@@ -102,6 +109,8 @@ class APIManager : public engine::Component {
   // Ends the caller's whole routine: the end of a request whose reply was unreadable.
   static engine::Routine StopHere();
   static void ReportUnreadableReply(const std::string& mapperError);
+  // Logs a transfer that found no server (its technical reason) and gives the player's text.
+  static std::string ConnectionFailureMessage(const engine::HttpResponse& response);
 };
 
 template <class T>
@@ -125,6 +134,10 @@ engine::Routine APIManager::HandleResponse(engine::HttpResponse request,
   }
   if (request.statusCode == 401) {
     if (onError) onError("Unauthorized");
+    co_return;
+  }
+  if (request.result == engine::HttpResult::ConnectionError) {
+    if (onError) onError(ConnectionFailureMessage(request));
     co_return;
   }
   if (request.result != engine::HttpResult::Success || request.statusCode >= 400) {

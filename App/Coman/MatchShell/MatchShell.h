@@ -5,16 +5,18 @@
 // message, the leave dialog with the quit request, the hand-off of the result, and the online
 // exchange with the broker (subscription while enabled, receive, seat rotation, send).
 //
-//   class TicTacToe : public MatchShell<TicTacToeDataModel, TicTacToeAudio> { ... };
+//   class TicTacToe
+//       : public MatchShell<SeatFamily::TwoSeats, TicTacToeDataModel, TicTacToeAudio> { ... };
 //
-// `Model` is the game's match state; its shape picks the variant:
-//   two-seat  (chess, tic-tac-toe, pool): players with userSkipCount / isUserLeaveTheContest;
-//             the timer strikes offline and against the computer, never online; the turn passes
-//             by UpdateActivePlayer; a completed match hands the other seat's win over.
-//   four-seat (Ludo, snakes and ladders): players with playerSkipCount /
-//             isPlayerLeaveTheContest and the flags isJustSkipCountUpdate/isJustUpdateDiceData;
-//             up to four slots; expiry goes through HandleSkipCount in every mode; broker
-//             messages repeated within 0.25 s are dropped once the countdown has ended.
+// `Family` is the game's seat family (SeatFamily.h); the shell refuses at compile time a
+// `Model` (the game's match state) that lacks a field the family needs:
+//   two seats  (chess, tic-tac-toe, pool): players with userSkipCount / isUserLeaveTheContest;
+//              the timer strikes offline and against the computer, never online; the turn
+//              passes by UpdateActivePlayer; a completed match hands the other seat's win over.
+//   four seats (Ludo, snakes and ladders): players with playerSkipCount /
+//              isPlayerLeaveTheContest and the flags isJustSkipCountUpdate/isJustUpdateDiceData;
+//              up to four slots; expiry goes through HandleSkipCount in every mode; broker
+//              messages repeated within 0.25 s are dropped once the countdown has ended.
 // `Sound` is the game's sound holder (GameSounds.h).
 //
 // A game supplies its set-up (InitialDataSetup, which ends in SetUpPlayersByMode), its board
@@ -42,6 +44,7 @@
 #include <utility>
 
 #include "Coman/MatchShell/MatchShellBase.h"
+#include "Coman/MatchShell/SeatFamily.h"
 #include "Coman/StompWebSocket/GameEvents.h"
 #include "Coman/StompWebSocket/GameSocketService.h"
 #include "Coman/UserDataManager/GlobalData.h"
@@ -49,26 +52,18 @@
 
 namespace match_shell_detail {
 
-// The four-seat match states carry the roll and strike flags of the board games.
-template <class M>
-concept FourSeatState = requires(M& m) {
-  m.isJustSkipCountUpdate;
-  m.isJustUpdateDiceData;
-  m.numberOfStepsToMove;
-};
-
-// A player's strikes and left flag under either game family's field names.
-template <class P>
+// A player's strikes and left flag under its family's field names.
+template <SeatFamily Family, class P>
 int& SkipCountOf(P& p) {
-  if constexpr (requires { p.userSkipCount; }) {
+  if constexpr (Family == SeatFamily::TwoSeats) {
     return p.userSkipCount;
   } else {
     return p.playerSkipCount;
   }
 }
-template <class P>
+template <SeatFamily Family, class P>
 bool& HasLeftOf(P& p) {
-  if constexpr (requires { p.isUserLeaveTheContest; }) {
+  if constexpr (Family == SeatFamily::TwoSeats) {
     return p.isUserLeaveTheContest;
   } else {
     return p.isPlayerLeaveTheContest;
@@ -91,11 +86,13 @@ inline constexpr std::size_t kMaxPendingMessages = 32;
 
 }  // namespace match_shell_detail
 
-template <class Model, class Sound>
+template <SeatFamily Family, class Model, class Sound>
 class MatchShell : public MatchShellBase {
+  static_assert(match_shell_detail::CheckSeatFamily<Family, Model>());
+
  public:
-  static constexpr bool kFourSeat = match_shell_detail::FourSeatState<Model>;
-  using PlayerModel = typename decltype(Model::players)::value_type;
+  static constexpr bool kFourSeat = Family == SeatFamily::FourSeats;
+  using PlayerModel = match_shell_detail::PlayerOf<Model>;
 
   // The state shown, and (online) the last state as received before the seats were swapped, or
   // in the four-seat games after a send the shown state just before it went into wire form.
@@ -225,9 +222,9 @@ class MatchShell : public MatchShellBase {
     } else {
       if (matchData.isContestCompleted) {
         int result = 0;
-        if (match_shell_detail::HasLeftOf(matchData.players[0])) {
+        if (match_shell_detail::HasLeftOf<Family>(matchData.players[0])) {
           result = shellValues.resultWhenSeat1Left;
-        } else if (match_shell_detail::HasLeftOf(matchData.players[1])) {
+        } else if (match_shell_detail::HasLeftOf<Family>(matchData.players[1])) {
           result = shellValues.resultWhenSeat2Left;
         }
         ShowResultScreen(result);
@@ -254,7 +251,8 @@ class MatchShell : public MatchShellBase {
     const std::size_t shown = kFourSeat ? static_cast<std::size_t>(SeatCount()) : 2;
     for (std::size_t i = 0; i < shown && i < matchData.players.size(); ++i) {
       PlayerModel& p = matchData.players[i];
-      DrawSeat(SlotOfSeat(static_cast<int>(i) + 1), p.name, match_shell_detail::SkipCountOf(p));
+      DrawSeat(SlotOfSeat(static_cast<int>(i) + 1), p.name,
+               match_shell_detail::SkipCountOf<Family>(p));
     }
     DrawBoard();
   }
@@ -501,10 +499,10 @@ class MatchShell : public MatchShellBase {
     const int limit = kFourSeat ? static_cast<int>(matchData.players.size()) : 2;
     if (seat < 1 || seat > limit) return;
     PlayerModel& p = matchData.players[static_cast<std::size_t>(seat - 1)];
-    int& strikes = match_shell_detail::SkipCountOf(p);
+    int& strikes = match_shell_detail::SkipCountOf<Family>(p);
     strikes += 1;
     if (strikes > 2) {
-      match_shell_detail::HasLeftOf(p) = true;
+      match_shell_detail::HasLeftOf<Family>(p) = true;
       matchData.isContestCompleted = true;
     }
   }

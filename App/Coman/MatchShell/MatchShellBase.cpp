@@ -56,6 +56,7 @@ void MatchShellBase::Serialize(engine::Fields& f) {
 
 void MatchShellBase::Update() {
   if (engine::Input::GetKey(engine::KeyCode::Escape)) showLeaveMatchAlert();
+  reconnectingNote_.Refresh(gameObject());
 }
 
 int MatchShellBase::SlotOfSeat(int seat) const {

@@ -22,6 +22,7 @@
 #include <string>
 #include <vector>
 
+#include "Coman/MatchShell/ReconnectingNote.h"
 #include "Coman/UserDataManager/GameEnums.h"
 
 // One slot's objects on screen.
@@ -87,7 +88,8 @@ class MatchShellBase : public engine::Component {
   bool IsKillAnyPlayer = false;        // cleared on every receive
 
   void Serialize(engine::Fields& f) override;
-  // The back key (Escape), while held, opens the leave dialog.
+  // The back key (Escape), while held, opens the leave dialog; the "Reconnecting..." note
+  // follows the game channel.
   void Update() override;
 
   // Both filled images to 0, the seconds text to "" and hidden, its backdrop hidden.
@@ -138,6 +140,7 @@ class MatchShellBase : public engine::Component {
   MatchShellValues shellValues;
 
  private:
+  ReconnectingNote reconnectingNote_;
   engine::GameObject* ArrowOfSlot(int slot);
 };
 

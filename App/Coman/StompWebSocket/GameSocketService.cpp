@@ -24,6 +24,6 @@ void GameSocketService::Connect(int sessionId) {
   stomp->Connect(sessionId);
 }
 
-void GameSocketService::SendJson(const std::string& destination, const std::string& json) {
-  if (stomp) stomp->SendJson(destination, json);
+bool GameSocketService::SendJson(const std::string& destination, const std::string& json) {
+  return stomp && stomp->SendJson(destination, json);
 }

@@ -27,12 +27,13 @@ class GameSocketService : public engine::Component {
 
   // Forwards to stomp->Connect.
   void Connect(int sessionId);
-  // Forwards to stomp->Send: the payload record is written as compact JSON.
+  // Forwards to stomp->Send: the payload record is written as compact JSON. True when it was
+  // handed to the open channel.
   template <class T>
-  requires(!std::is_convertible_v<const T&, std::string_view>) void Send(
+  requires(!std::is_convertible_v<const T&, std::string_view>) bool Send(
       const std::string& destination, const T& payload) {
-    if (stomp) stomp->Send(destination, payload);
+    return stomp && stomp->Send(destination, payload);
   }
   // Forwards to stomp->SendJson.
-  void SendJson(const std::string& destination, const std::string& json);
+  bool SendJson(const std::string& destination, const std::string& json);
 };

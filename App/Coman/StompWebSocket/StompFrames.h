@@ -4,11 +4,14 @@
 // into whole messages. Standard library only (no engine), so the fuzz target builds it alone.
 //
 // Frames are LF-separated with no carriage returns and end with one NUL byte; the client sends
-// no heart-beat header, no content-length and no acknowledgements.
+// no heart-beat header, no content-length and no acknowledgements. Received frames are read as
+// STOMP defines them, whatever the WebSocket messages that carry them (FrameSplitter).
 #include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 namespace StompFrames {
 
@@ -50,6 +53,48 @@ Command Classify(std::string_view message);
 
 // Strict UTF-8: no overlong forms, no surrogates, nothing above U+10FFFF.
 bool IsValidUtf8(std::string_view text);
+
+// One received frame: its command, its header lines (names and values as they stand, a
+// carriage return before the line feed removed) and its body.
+struct Frame {
+  std::string command;
+  std::vector<std::pair<std::string, std::string>> headers;
+  std::string body;
+  // The first header of that name (STOMP: a repeated header's first entry counts).
+  std::optional<std::string> Header(std::string_view name) const;
+};
+
+// Splits the byte stream of a broker connection into frames. A frame ends with its NUL, or,
+// when it has a content-length header, with the NUL right after that many body bytes (so the
+// body may hold NULs). Line feeds (and carriage returns and stray NULs) between frames are
+// heart-beats and are skipped. A frame may span several fed texts and a text may hold several
+// frames. A frame without a blank line before its NUL has an empty body.
+class FrameSplitter {
+ public:
+  // A frame that grows beyond this, or whose content-length says more, is dropped.
+  static constexpr std::size_t kMaxFrameBytes = std::size_t{1} << 20;
+
+  // Takes the next bytes of the stream and appends every frame they complete to `frames`.
+  // Returns the number of frames dropped on the way (too large, or a content-length whose
+  // body is not followed by its NUL); reading goes on after each such frame's NUL.
+  std::size_t Feed(std::string_view bytes, std::vector<Frame>& frames);
+  // Forgets a frame under way (the connection it came on is gone, or bytes were lost).
+  void Reset();
+  std::size_t pendingBytes() const { return pending_.size(); }
+
+ private:
+  // Parses one frame from the start of `pending_`. `consumed` is where the frame ended, or for
+  // a dropped one where skipping to its NUL starts.
+  enum class Outcome { Frame, Incomplete, Dropped };
+  Outcome Next(Frame& frame, std::size_t& consumed) const;
+
+  std::string pending_;
+  bool discarding_ = false;  // skipping a dropped frame's bytes up to its NUL
+};
+
+// The pause before the reconnect attempt numbered `attempt` (0 for the first after a loss):
+// 1, 2, 4, 8, 16 seconds, then 30 seconds for every later one.
+double ReconnectPauseSeconds(int attempt);
 
 // Joins the pieces of one WebSocket message. Bytes are joined before any decoding, so a
 // multi-byte character split across two pieces comes out whole.

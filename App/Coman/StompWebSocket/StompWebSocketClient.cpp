@@ -9,9 +9,16 @@ void StompWebSocketClient::Connect(int sessionId) {
   }
   sessionId_ = sessionId;
   channel_ = StompChannels::Open(sessionId);
+  channel_->AddUser();
   channel_->Connect();
 }
 
-void StompWebSocketClient::SendJson(const std::string& destination, const std::string& json) {
-  if (channel_) channel_->SendJson(destination, json);
+void StompWebSocketClient::OnDestroy() {
+  // The channel stays in the list (the waiting room's keeps receiving); it just stops coming
+  // back for this screen once lost.
+  if (channel_) channel_->RemoveUser();
+}
+
+bool StompWebSocketClient::SendJson(const std::string& destination, const std::string& json) {
+  return channel_ && channel_->SendJson(destination, json);
 }

@@ -57,6 +57,8 @@ class Database {
   void Exec(const std::string& sql);
   std::int64_t LastInsertId() const;
   int Changes() const;
+  // Whether no transaction is open.
+  bool InAutocommit() const;
 
  private:
   friend class Statement;
@@ -75,6 +77,23 @@ class WriteTransaction {
  private:
   Database& db_;
   bool done_ = false;
+};
+
+// For its lifetime, commits outside a transaction use synchronous=NORMAL in place of FULL: in
+// WAL mode they survive a crash of the process but not a power cut, and cost no disk flush.
+// For match states, which change with every move; money rows (wallets, transactions, prizes)
+// are written in transactions, which keep FULL. Inside an open transaction it changes nothing,
+// so it can never weaken one.
+class RelaxedSync {
+ public:
+  explicit RelaxedSync(Database& db);
+  ~RelaxedSync();
+  RelaxedSync(const RelaxedSync&) = delete;
+  RelaxedSync& operator=(const RelaxedSync&) = delete;
+
+ private:
+  Database& db_;
+  bool relaxed_ = false;
 };
 
 }  // namespace backend

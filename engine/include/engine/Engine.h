@@ -15,7 +15,15 @@ class Platform {
   virtual ~Platform() = default;
   // Polls window and input events into Input; returns false when the window was closed.
   virtual bool PollEvents() = 0;
-  virtual void Render() = 0;
+  // Draws the frame; true when a new frame was presented. A window presents nothing when
+  // nothing visible changed since its last frame.
+  virtual bool Render() = 0;
+  // Blocks until an input or window event arrives or `seconds` pass (an idle frame loop) and
+  // returns true; false at once where nothing can arrive (headless runs keep their pace).
+  virtual bool WaitForEvents(double seconds) {
+    (void)seconds;
+    return false;
+  }
 };
 
 class Engine {
@@ -36,8 +44,16 @@ class Engine {
 
   // Runs one frame; returns false when the platform asks to quit or Device::Quit was called.
   static bool RunFrame();
-  // Runs frames until quit, pacing to about `fps` frames a second.
-  static void Run(int fps = 60);
+  // Runs frames until quit (or until `keepGoing`, asked before each frame, says no), pacing
+  // to about `fps` frames a second. While nothing on the screen changes, the loop waits for
+  // input instead (see IdleWaitSeconds) and goes back to full pace on the first change.
+  static void Run(int fps = 60, const std::function<bool()>& keepGoing = {});
+  // How long the loop may wait for input after this frame: 0 while the screen changed within
+  // the last half second or a routine waits for the next frame or a condition; otherwise up to
+  // the next routine's timed wake, at most a tenth of a second (slower timers polled in Update
+  // are seen within that), and only a few milliseconds while network transfers or
+  // connections are open, so their replies are taken in at once.
+  static double IdleWaitSeconds();
   // Drops every object, routine and pump (between tests, at shutdown).
   static void Shutdown();
 };

@@ -51,8 +51,8 @@ using HttpHeaders = std::vector<std::pair<std::string, std::string>>;
 class HttpRequest {
  public:
   HttpRequest() = default;
-  HttpRequest(HttpMethod method, std::string url, std::string body = {})
-      : method(method), url(std::move(url)), body(std::move(body)) {}
+  HttpRequest(HttpMethod m, std::string u, std::string b = {})
+      : method(m), url(std::move(u)), body(std::move(b)) {}
   static HttpRequest Get(std::string url) { return HttpRequest(HttpMethod::Get, std::move(url)); }
   static HttpRequest Post(std::string url, std::string body) {
     return HttpRequest(HttpMethod::Post, std::move(url), std::move(body));
@@ -79,13 +79,26 @@ class HttpRequest {
 
 enum class HttpResult { Success, ConnectionError, ProtocolError };
 
+// What kind of failure a ConnectionError was, for callers that treat them apart (the player
+// is told "no connection" and "time-out" differently; a TLS or address fault is no slow
+// network).
+enum class HttpFailure {
+  None,          // not a connection error
+  NoConnection,  // refused, unreachable, the host name not found, the connection lost
+  TimedOut,      // the connect or total time-out ran out
+  Tls,           // the TLS handshake or the peer's certificate failed
+  BadAddress,    // no or a malformed URL, an unsupported scheme, a header that may not be sent
+  Other,         // anything else (cancelled, could not be set up)
+};
+
 class HttpResponse {
  public:
   HttpResponse() = default;
 
   // A response that was never filled in (a failed task) reads as a connection error.
   HttpResult result = HttpResult::ConnectionError;
-  long statusCode = 0;  // 0 when no reply arrived
+  HttpFailure failure = HttpFailure::Other;  // None unless result is ConnectionError
+  long statusCode = 0;                       // 0 when no reply arrived
   // Empty on success; otherwise a readable reason for a toast: the transport's message, the
   // status line of an error reply, or "reply too large".
   std::string error;
@@ -101,6 +114,7 @@ class HttpResponse {
 
 const char* ToString(HttpMethod method);
 const char* ToString(HttpResult result);
+const char* ToString(HttpFailure failure);
 
 using HttpTransferId = std::uint64_t;  // 0 is never a transfer
 

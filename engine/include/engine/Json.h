@@ -242,8 +242,8 @@ bool Read(const Json& json, T& out, const Path* path, std::string& error) {
       constexpr double kFloatMax = std::numeric_limits<float>::max();
       const double roundsToInfinity = std::ldexp(1.0, 128) - std::ldexp(1.0, 103);
       if (std::fabs(d) >= roundsToInfinity) return FailText(error, path, "number out of range");
-      out = std::fabs(d) > kFloatMax ? std::copysign(std::numeric_limits<float>::max(), d)
-                                     : static_cast<float>(d);
+      constexpr float kLargest = std::numeric_limits<float>::max();
+      out = std::fabs(d) > kFloatMax ? (d < 0 ? -kLargest : kLargest) : static_cast<float>(d);
     } else {
       out = static_cast<T>(d);
     }

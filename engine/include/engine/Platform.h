@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "engine/Engine.h"
+#include "engine/Render.h"
 
 namespace engine {
 
@@ -13,7 +14,10 @@ namespace engine {
 class HeadlessPlatform : public Platform {
  public:
   bool PollEvents() override { return !quit_; }
-  void Render() override { ++frames_; }
+  bool Render() override {
+    ++frames_;
+    return false;
+  }
   void Quit() { quit_ = true; }
   long framesRendered() const { return frames_; }
 
@@ -27,6 +31,24 @@ class HeadlessPlatform : public Platform {
 // no display can be opened.
 std::shared_ptr<Platform> MakeSdlPlatform(const std::string& title, std::string* error);
 
+// Draws every frame with SDL's software renderer into pixels of its own (no display, no
+// input) and counts the frames it presents: a window's drawing, for tests and benchmarks.
+class OffscreenPlatform : public Platform {
+ public:
+  OffscreenPlatform(int width, int height);
+  ~OffscreenPlatform() override;
+  bool PollEvents() override { return true; }
+  bool Render() override;
+  long framesPresented() const { return presents_; }
+  // What the last presented frame shows.
+  std::shared_ptr<Picture> Snapshot() const;
+
+ private:
+  struct Impl;
+  std::unique_ptr<Impl> impl_;
+  long presents_ = 0;
+};
+
 struct AppOptions {
   std::string firstScene;         // scene loaded at start-up
   std::vector<std::string> args;  // command-line arguments after the program name
@@ -37,7 +59,8 @@ struct AppOptions {
 // scene and runs the loop until the window closes or the app quits. Returns the exit status.
 //   --headless         no window, no display needed
 //   --frames N         stop after N frames
-//   --screenshot PATH  after the frames (default 2) write the screen as PNG and stop
+//   --screenshot PATH  after the frames (default 2) write the screen as PNG and stop; drawn
+//                      off screen, so without a display it runs headless by itself
 //   --scene NAME       start with this scene instead of the first one
 //   --set KEY=VALUE    a setting for this run (Settings::Set)
 //   --fps N            frame pacing (default 60)

@@ -55,8 +55,8 @@ class SdlBackend : public Backend {
       Log::Warning("audio: '" + clip.name() + "' could not play: " + Mix_GetError());
       return false;
     }
-    if (owner_[channel] != 0) voices_.erase(owner_[channel]);
-    owner_[channel] = voice;
+    if (Owner(channel) != 0) voices_.erase(Owner(channel));
+    Owner(channel) = voice;
     voices_[voice] = channel;
     return true;
   }
@@ -85,7 +85,7 @@ class SdlBackend : public Backend {
   int PlayingCount() override {
     int n = 0;
     for (int c = 0; c < kChannels; ++c)
-      if (owner_[c] != 0 && Mix_Playing(c) != 0) ++n;
+      if (Owner(c) != 0 && Mix_Playing(c) != 0) ++n;
     return n;
   }
 
@@ -105,12 +105,14 @@ class SdlBackend : public Backend {
 
   int ChannelOf(VoiceId voice) const {
     auto it = voices_.find(voice);
-    if (it == voices_.end() || owner_[it->second] != voice) return -1;
+    if (it == voices_.end() || Owner(it->second) != voice) return -1;
     return it->second;
   }
+  VoiceId& Owner(int channel) { return owner_[static_cast<std::size_t>(channel)]; }
+  const VoiceId& Owner(int channel) const { return owner_[static_cast<std::size_t>(channel)]; }
   void Release(VoiceId voice, int channel) {
     voices_.erase(voice);
-    owner_[channel] = 0;
+    Owner(channel) = 0;
   }
 
   std::vector<VoiceId> owner_;     // the voice each channel was last started for; 0: none

@@ -1,14 +1,17 @@
 #include "engine/Engine.h"
 
+#include <algorithm>
 #include <chrono>
 #include <map>
 #include <thread>
 
 #include "engine/Device.h"
+#include "engine/Http.h"
 #include "engine/Input.h"
 #include "engine/Log.h"
 #include "engine/Scene.h"
 #include "engine/Time.h"
+#include "engine/WebSocket.h"
 #include "routine_internal.h"
 
 namespace engine {
@@ -21,7 +24,16 @@ struct EngineState {
   int nextId = 0;
   std::shared_ptr<Platform> platform;
   double fixedAccumulator = 0;
+  double lastPresent = -1e9;  // real time of the last presented frame
 };
+
+// A screen that changed this recently is likely to change again (an animation between its
+// steps, a spinner): the loop keeps its full pace until it has been still this long.
+constexpr double kStillBeforeWaiting = 0.5;
+// Longest wait without a known wake: timers polled in Update are seen within it.
+constexpr double kLongestWait = 0.1;
+// Open transfers and connections are pumped at least this often while the loop waits.
+constexpr double kNetworkPoll = 0.004;
 
 EngineState& S() {
   static EngineState s;
@@ -110,18 +122,33 @@ bool Engine::RunFrame() {
   if (steps == 8) s.fixedAccumulator = 0;
   w.FlushDestroys();
   w.ApplyPendingLoad();
-  if (s.platform) s.platform->Render();
+  if (s.platform && s.platform->Render()) s.lastPresent = Time::realtimeSinceStartupAsDouble();
   if (Device::QuitRequested()) keepRunning = false;
   return keepRunning;
 }
 
-void Engine::Run(int fps) {
+double Engine::IdleWaitSeconds() {
+  const EngineState& s = S();
+  if (!s.platform) return 0;
+  if (Time::realtimeSinceStartupAsDouble() - s.lastPresent < kStillBeforeWaiting) return 0;
+  double wait = kLongestWait;
+  if (Http::ActiveTransfers() > 0 || net::ActiveConnections() > 0) wait = kNetworkPoll;
+  return std::max(0.0, std::min(wait, detail::SecondsToNextRoutineWake()));
+}
+
+void Engine::Run(int fps, const std::function<bool()>& keepGoing) {
   using clock = std::chrono::steady_clock;
-  auto frame = std::chrono::microseconds(1'000'000 / (fps > 0 ? fps : 60));
+  const auto frame = std::chrono::microseconds(1'000'000 / (fps > 0 ? fps : 60));
   auto next = clock::now();
-  while (RunFrame()) {
+  while ((!keepGoing || keepGoing()) && RunFrame()) {
     next += frame;
-    auto now = clock::now();
+    const double idle = IdleWaitSeconds();
+    // Nothing changed: sleep in the window system until input arrives or the wake is due.
+    if (idle > 0 && S().platform && S().platform->WaitForEvents(idle)) {
+      next = clock::now();
+      continue;
+    }
+    const auto now = clock::now();
     if (next > now) {
       std::this_thread::sleep_until(next);
     } else {
@@ -138,6 +165,7 @@ void Engine::Shutdown() {
   s.inputHooks.clear();
   s.fixedHooks.clear();
   s.fixedAccumulator = 0;
+  s.lastPresent = -1e9;
 }
 
 }  // namespace engine

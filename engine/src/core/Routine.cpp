@@ -1,5 +1,8 @@
 #include "engine/Routine.h"
 
+#include <algorithm>
+#include <limits>
+
 #include "engine/GameObject.h"
 #include "engine/Log.h"
 #include "engine/Time.h"
@@ -181,6 +184,28 @@ void RunRoutines() {
     auto s = w.lock();
     return !s || s->stopped || s->wait == WaitKind::Done;
   });
+}
+
+double SecondsToNextRoutineWake() {
+  double soonest = std::numeric_limits<double>::infinity();
+  const float scale = Time::timeScale();
+  for (const auto& w : AllRoutines()) {
+    auto s = w.lock();
+    if (!s || s->stopped || s->wait == WaitKind::Done) continue;
+    if (s->owner != nullptr && !s->owner->IsAlive()) continue;
+    switch (s->wait) {
+      case WaitKind::RealTime:
+        soonest = std::min(soonest, std::max(0.0, s->until - RealNow()));
+        break;
+      case WaitKind::GameTime:
+        // Game time runs at the time scale; a paused game wakes no routine by itself.
+        if (scale > 0) soonest = std::min(soonest, std::max(0.0, (s->until - GameNow()) / scale));
+        break;
+      default:
+        return 0;  // the next frame, or a condition tested every frame
+    }
+  }
+  return soonest;
 }
 
 void StopRoutineState(RoutineState& s) {

@@ -189,14 +189,21 @@ size_t OnHeader(char* data, size_t size, size_t count, void* user) {
   return len;
 }
 
-// Sets up the easy handle; returns why the request cannot be sent, or "" when it can.
-std::string Configure(Transfer& t, const HttpRequest& req) {
+// Why a request cannot be sent as it stands (its URL or a header), or "" when it can.
+std::string RequestFault(const HttpRequest& req) {
   if (req.url.empty()) return "no URL given";
   if (req.url.find('\0') != std::string::npos) return "malformed URL";
-  std::vector<std::string> lines;
   for (const auto& [name, value] : req.headers) {
     if (!http_detail::IsValidHeaderName(name)) return "invalid request header name";
     if (!http_detail::IsValidHeaderValue(value)) return "invalid request header value";
+  }
+  return {};
+}
+
+// Sets up the easy handle; returns why the request cannot be sent, or "" when it can.
+std::string Configure(Transfer& t, const HttpRequest& req) {
+  std::vector<std::string> lines;
+  for (const auto& [name, value] : req.headers) {
     // "Name;" is curl's way of sending a header with an empty value ("Name:" would drop it).
     lines.push_back(value.empty() ? name + ";" : name + ": " + value);
   }
@@ -265,6 +272,40 @@ bool IsReplyFault(CURLcode rc) {
   return rc == CURLE_WEIRD_SERVER_REPLY || rc == CURLE_BAD_CONTENT_ENCODING;
 }
 
+HttpFailure FailureOf(CURLcode rc) {
+  switch (rc) {
+    case CURLE_OPERATION_TIMEDOUT:
+      return HttpFailure::TimedOut;
+    case CURLE_COULDNT_CONNECT:
+    case CURLE_COULDNT_RESOLVE_HOST:
+    case CURLE_COULDNT_RESOLVE_PROXY:
+    case CURLE_SEND_ERROR:
+    case CURLE_RECV_ERROR:
+    case CURLE_GOT_NOTHING:
+    case CURLE_PARTIAL_FILE:
+      return HttpFailure::NoConnection;
+    case CURLE_SSL_CONNECT_ERROR:
+    case CURLE_PEER_FAILED_VERIFICATION:
+    case CURLE_SSL_CERTPROBLEM:
+    case CURLE_SSL_CIPHER:
+    case CURLE_SSL_CACERT_BADFILE:
+    case CURLE_SSL_ENGINE_NOTFOUND:
+    case CURLE_SSL_ENGINE_SETFAILED:
+    case CURLE_SSL_ISSUER_ERROR:
+    case CURLE_SSL_CRL_BADFILE:
+    case CURLE_SSL_SHUTDOWN_FAILED:
+    case CURLE_SSL_PINNEDPUBKEYNOTMATCH:
+    case CURLE_SSL_INVALIDCERTSTATUS:
+    case CURLE_USE_SSL_FAILED:
+      return HttpFailure::Tls;
+    case CURLE_URL_MALFORMAT:
+    case CURLE_UNSUPPORTED_PROTOCOL:
+      return HttpFailure::BadAddress;
+    default:
+      return HttpFailure::Other;
+  }
+}
+
 std::string LimitText(std::size_t bytes) {
   return std::to_string(bytes) + " bytes";
 }
@@ -279,27 +320,33 @@ void Conclude(Transfer& t, CURLcode rc) {
   const char* method = ToString(t.method);
   if (t.tooLarge || rc == CURLE_FILESIZE_EXCEEDED) {
     r.result = HttpResult::ProtocolError;
+    r.failure = HttpFailure::None;
     r.error = "reply too large";
     Log::Warning(std::string("http: ") + method + " reply over " + LimitText(t.maxReplyBytes) +
                  "; dropped");
   } else if (t.outOfMemory) {
     r.result = HttpResult::ProtocolError;
+    r.failure = HttpFailure::None;
     r.error = "reply too large";
     Log::Warning(std::string("http: ") + method + " reply did not fit in memory; dropped");
   } else if (rc != CURLE_OK) {
     r.result = IsReplyFault(rc) ? HttpResult::ProtocolError : HttpResult::ConnectionError;
+    r.failure = r.result == HttpResult::ConnectionError ? FailureOf(rc) : HttpFailure::None;
     r.error = t.errorBuffer[0] != '\0' ? std::string(t.errorBuffer) : curl_easy_strerror(rc);
     Log::Warning(std::string("http: ") + method + " failed: " + r.error);
   } else if (code >= 400) {
     r.result = HttpResult::ProtocolError;
+    r.failure = HttpFailure::None;
     r.error = http_detail::StatusErrorText(t.replyHeaders.statusLine(), code);
     r.body = std::move(t.replyBody);
   } else if (code <= 0) {
     r.result = HttpResult::ConnectionError;
+    r.failure = HttpFailure::NoConnection;
     r.error = "no reply";
     Log::Warning(std::string("http: ") + method + " got no reply");
   } else {
     r.result = HttpResult::Success;
+    r.failure = HttpFailure::None;
     r.body = std::move(t.replyBody);
   }
   t.replyBody.clear();
@@ -364,8 +411,10 @@ HttpTransferId StartTransfer(HttpRequest request, std::function<void(HttpRespons
   t->method = request.method;
   t->onDone = std::move(onDone);
   t->answerOnCancelAll = answerOnCancelAll;
-  std::string why;
-  if (!EnsureCurl()) {
+  std::string why = RequestFault(request);
+  if (!why.empty()) {
+    t->response.failure = HttpFailure::BadAddress;
+  } else if (!EnsureCurl()) {
     why = "HTTP client unavailable";
   } else {
     why = Configure(*t, request);
@@ -442,6 +491,24 @@ const char* ToString(HttpResult result) {
       return "ConnectionError";
     case HttpResult::ProtocolError:
       return "ProtocolError";
+  }
+  return "?";
+}
+
+const char* ToString(HttpFailure failure) {
+  switch (failure) {
+    case HttpFailure::None:
+      return "None";
+    case HttpFailure::NoConnection:
+      return "NoConnection";
+    case HttpFailure::TimedOut:
+      return "TimedOut";
+    case HttpFailure::Tls:
+      return "Tls";
+    case HttpFailure::BadAddress:
+      return "BadAddress";
+    case HttpFailure::Other:
+      return "Other";
   }
   return "?";
 }

@@ -1,8 +1,6 @@
 // The client's start: flags, window or headless run, first scene, frame loop, screenshot.
 #include <charconv>
-#include <chrono>
 #include <cstdio>
-#include <thread>
 
 #include "engine/Device.h"
 #include "engine/Log.h"
@@ -105,16 +103,19 @@ int RunApp(const AppOptions& options) {
   }
 
   std::shared_ptr<Platform> platform;
-  if (flags.headless) {
-    platform = std::make_shared<HeadlessPlatform>();
-  } else {
+  if (!flags.headless) {
     std::string error;
     platform = MakeSdlPlatform(options.title, &error);
     if (!platform) {
-      std::fprintf(stderr, "%s\n", error.c_str());
-      return 1;
+      // A screenshot is drawn off screen anyway: it needs no display.
+      if (flags.screenshot.empty()) {
+        std::fprintf(stderr, "%s\n", error.c_str());
+        return 1;
+      }
+      Log::Info("no display; running without a window for the screenshot");
     }
   }
+  if (!platform) platform = std::make_shared<HeadlessPlatform>();
   Engine::SetPlatform(platform);
   EventSystem::Install();
   if (!SceneManager::LoadSceneNow(scene)) {
@@ -124,21 +125,14 @@ int RunApp(const AppOptions& options) {
     return 1;
   }
 
-  using clock = std::chrono::steady_clock;
-  const auto frame = std::chrono::microseconds(1'000'000 / flags.fps);
-  auto next = clock::now();
-  for (long n = 0; flags.frames < 0 || n < flags.frames; ++n) {
+  long framesRun = 0;
+  const auto keepGoing = [&] {
+    if (flags.frames >= 0 && framesRun >= flags.frames) return false;
+    ++framesRun;
     // The script feeds its input before the frame that reads it, and ends the run.
-    if (!flags.script.empty() && !driver.Step()) break;
-    if (!Engine::RunFrame()) break;
-    next += frame;
-    const auto now = clock::now();
-    if (next > now) {
-      std::this_thread::sleep_until(next);
-    } else {
-      next = now;
-    }
-  }
+    return flags.script.empty() || driver.Step();
+  };
+  Engine::Run(flags.fps, keepGoing);
 
   int status = 0;
   if (!flags.script.empty() && !driver.finished()) {

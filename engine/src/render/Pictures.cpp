@@ -7,6 +7,7 @@
 
 #include "engine/Device.h"
 #include "engine/Log.h"
+#include "engine/Platform.h"
 #include "engine/Render.h"
 #include "render/SceneDrawer.h"
 
@@ -151,7 +152,6 @@ std::shared_ptr<Picture> RenderToPicture(int width, int height) {
     SDL_FreeSurface(surface);
     return nullptr;
   }
-  if (w != logicalW || h != logicalH) SDL_RenderSetLogicalSize(r, logicalW, logicalH);
   {
     render::SceneDrawer drawer(r);
     drawer.Draw(logicalW, logicalH);
@@ -191,6 +191,46 @@ bool RenderToPng(const std::string& path, int width, int height) {
     Log::Error("screenshot could not be written to " + path + ": " + IMG_GetError());
     return false;
   }
+  return true;
+}
+
+struct OffscreenPlatform::Impl {
+  SDL_Surface* surface = nullptr;
+  SDL_Renderer* renderer = nullptr;
+  std::unique_ptr<render::SceneDrawer> drawer;
+};
+
+OffscreenPlatform::OffscreenPlatform(int width, int height) : impl_(std::make_unique<Impl>()) {
+  EnsureImageLibrary();
+  impl_->surface =
+      SDL_CreateRGBSurfaceWithFormat(0, std::clamp(width, 1, kMaxSide),
+                                     std::clamp(height, 1, kMaxSide), 32, SDL_PIXELFORMAT_ARGB8888);
+  if (impl_->surface != nullptr) impl_->renderer = SDL_CreateSoftwareRenderer(impl_->surface);
+  if (impl_->renderer != nullptr) {
+    impl_->drawer = std::make_unique<render::SceneDrawer>(impl_->renderer);
+  } else {
+    Log::Error(std::string("off-screen drawing unavailable: ") + SDL_GetError());
+  }
+}
+
+OffscreenPlatform::~OffscreenPlatform() {
+  impl_->drawer.reset();
+  if (impl_->renderer != nullptr) SDL_DestroyRenderer(impl_->renderer);
+  if (impl_->surface != nullptr) SDL_FreeSurface(impl_->surface);
+}
+
+std::shared_ptr<Picture> OffscreenPlatform::Snapshot() const {
+  if (impl_->renderer == nullptr) return nullptr;
+  SDL_RenderFlush(impl_->renderer);
+  return FromSurface(SDL_DuplicateSurface(impl_->surface), nullptr);
+}
+
+bool OffscreenPlatform::Render() {
+  if (!impl_->drawer) return false;
+  if (!impl_->drawer->Draw(std::max(1, Device::ScreenWidth()), std::max(1, Device::ScreenHeight())))
+    return false;
+  SDL_RenderPresent(impl_->renderer);
+  ++presents_;
   return true;
 }
 

@@ -98,6 +98,10 @@ class SdlPlatform final : public Platform {
       return false;
     }
     subsystemUp_ = true;
+    // The software renderer's window surface goes straight to the window system (shared
+    // memory on X11), not through an OpenGL texture that a machine without a GPU would
+    // rasterise in software a second time.
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     int w = std::clamp(Settings::GetInt("window.width", 540), 120, 4096);
     int h = std::clamp(Settings::GetInt("window.height", 960), 120, 4096);
     if ((Device::ScreenWidth() > Device::ScreenHeight()) != (w > h)) std::swap(w, h);
@@ -116,6 +120,9 @@ class SdlPlatform final : public Platform {
       return false;
     }
     SyncSize();
+    SDL_RendererInfo info;
+    software_ =
+        SDL_GetRendererInfo(renderer_, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
     drawer_ = std::make_unique<render::SceneDrawer>(renderer_);
     SDL_StartTextInput();
     if (auto* d = dynamic_cast<DesktopDevice*>(&Device::Backend())) {
@@ -142,6 +149,8 @@ class SdlPlatform final : public Platform {
           break;
         case SDL_WINDOWEVENT:
           if (e.window.event == SDL_WINDOWEVENT_CLOSE) quit_ = true;
+          // The window's contents may be gone or resized: the next frame is drawn whole.
+          if (drawer_) drawer_->Invalidate();
           break;
         case SDL_MOUSEBUTTONDOWN:
         case SDL_MOUSEBUTTONUP: {
@@ -201,18 +210,41 @@ class SdlPlatform final : public Platform {
     return !quit_;
   }
 
-  void Render() override {
+  bool Render() override {
     SyncSize();
-    drawer_->Draw(logicalW_, logicalH_);
+    if (!drawer_->Draw(logicalW_, logicalH_)) return false;
+    const auto& areas = drawer_->drawnAreas();
+    if (!areas.empty() && software_) {
+      // Only the changed parts go to the window; the rest of it still shows the last frame.
+      SDL_RenderFlush(renderer_);
+      if (SDL_UpdateWindowSurfaceRects(window_, areas.data(), static_cast<int>(areas.size())) == 0)
+        return true;
+    }
     SDL_RenderPresent(renderer_);
+    return true;
+  }
+
+  bool WaitForEvents(double seconds) override {
+    if (seconds <= 0) return false;
+    SDL_WaitEventTimeout(nullptr, static_cast<int>(std::min(seconds, 1.0) * 1000.0 + 0.5));
+    return true;
   }
 
  private:
-  // Mouse positions arrive in logical pixels (the renderer scales them), y downwards.
-  Vec2 FromWindow(float x, float y) const { return {x, static_cast<float>(logicalH_) - y}; }
-  // Finger positions arrive as fractions of the logical view.
+  // Where the logical screen lies in the window, in window coordinates (the drawer works in
+  // output pixels, which a high-density display makes larger than window coordinates).
+  render::Viewport WindowView() const {
+    int ww = 1, wh = 1;
+    if (window_ != nullptr) SDL_GetWindowSize(window_, &ww, &wh);
+    return render::Viewport::Fit(logicalW_, logicalH_, ww, wh);
+  }
+  // Mouse positions arrive in window coordinates, y downwards.
+  Vec2 FromWindow(float x, float y) const { return WindowView().FromOutput(x, y); }
+  // Finger positions arrive as fractions of the window.
   Vec2 FromFinger(float fx, float fy) const {
-    return {fx * static_cast<float>(logicalW_), (1.0f - fy) * static_cast<float>(logicalH_)};
+    int ww = 1, wh = 1;
+    if (window_ != nullptr) SDL_GetWindowSize(window_, &ww, &wh);
+    return WindowView().FromOutput(fx * static_cast<float>(ww), fy * static_cast<float>(wh));
   }
 
   // Keeps the window and the logical screen in step with the device's orientation: a screen
@@ -236,7 +268,7 @@ class SdlPlatform final : public Platform {
     if (w != logicalW_ || h != logicalH_) {
       logicalW_ = w;
       logicalH_ = h;
-      if (renderer_ != nullptr) SDL_RenderSetLogicalSize(renderer_, w, h);
+      if (drawer_) drawer_->Invalidate();
     }
   }
 
@@ -247,6 +279,7 @@ class SdlPlatform final : public Platform {
   std::optional<SDL_FingerID> finger_;
   bool quit_ = false;
   bool subsystemUp_ = false;
+  bool software_ = false;
 };
 
 }  // namespace

@@ -133,9 +133,9 @@ void InputField::FindLabels() {
     } else {
       std::vector<Text*> texts;
       o.GetComponentsInChildren<Text>(texts, true);
-      for (Text* t : texts)
-        if (static_cast<Graphic*>(t) != placeholder.get()) {
-          textComponent = t->ref<Text>();
+      for (Text* candidate : texts)
+        if (static_cast<Graphic*>(candidate) != placeholder.get()) {
+          textComponent = candidate->ref<Text>();
           break;
         }
     }

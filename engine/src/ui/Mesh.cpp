@@ -10,6 +10,7 @@
 #include <numbers>
 
 #include "engine/UI.h"
+#include "ui/UiInternal.h"
 
 namespace engine {
 namespace {
@@ -79,20 +80,20 @@ Rect Inset(const Rect& r, float d) {
 
 }  // namespace
 
+Rect ui::FitAspect(const Rect& r, float aspect) {
+  if (r.width / r.height > aspect) {
+    const float w = r.height * aspect;
+    return {r.x + (r.width - w) / 2, r.y, w, r.height};
+  }
+  const float h = r.width / aspect;
+  return {r.x, r.y + (r.height - h) / 2, r.width, h};
+}
+
 void Image::BuildMesh(UiMesh& mesh, const Rect& rectIn, const Color& tint, Vec2 tex) const {
   if (rectIn.width <= 0 || rectIn.height <= 0) return;
   const bool textured = tex.x > 0 && tex.y > 0;
   Rect r = rectIn;
-  if (preserveAspect && textured && type != ImageType::Sliced) {
-    const float want = tex.x / tex.y;
-    if (r.width / r.height > want) {
-      const float w = r.height * want;
-      r = {r.x + (r.width - w) / 2, r.y, w, r.height};
-    } else {
-      const float h = r.width / want;
-      r = {r.x, r.y + (r.height - h) / 2, r.width, h};
-    }
-  }
+  if (preserveAspect && textured && type != ImageType::Sliced) r = ui::FitAspect(r, tex.x / tex.y);
 
   auto colourAt = [&](Vec2 p) {
     if (!gradient) return tint;

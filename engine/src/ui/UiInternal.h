@@ -55,6 +55,8 @@ struct Item {
 std::vector<Item> CollectItems();
 
 Rect Intersect(const Rect& a, const Rect& b);
+// The largest rectangle of width / height `aspect` centred in `r` (a picture kept unstretched).
+Rect FitAspect(const Rect& r, float aspect);
 
 // Enum properties by name or by number.
 template <class E>

@@ -34,17 +34,6 @@ class ComanScreenTest : public testing_support::ScreenTest {
     assets_.Remove();
   }
 
-  // Live objects of this name anywhere, inactive ones too.
-  static int CountObjects(std::string_view name) {
-    int n = 0;
-    engine::World::Get().ForEachObject(
-        [&](engine::GameObject& o) {
-          if (o.name() == name) ++n;
-        },
-        true);
-    return n;
-  }
-
  private:
   testing_support::TempAssets assets_;
 };

@@ -222,11 +222,7 @@ class PingCheckerTest : public coman_test::ComanScreenTest {
 
   // Frames that move no clock, while the transfer runs in real time, until `done` holds.
   bool RunStillUntil(const std::function<bool()>& done, int maxFrames = 20000) {
-    for (int i = 0; i < maxFrames && !done(); ++i) {
-      Frame(0);
-      std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    return done();
+    return RunFramesUntil(done, kClockStanding, maxFrames);
   }
 
   TlsTestServer server;
@@ -296,6 +292,23 @@ TEST_F(PingCheckerTest, ANetworkFailureShowsSlowInternetAndProbesAgainLater) {
   EXPECT_EQ(server.RequestCount(), 2u);
   EXPECT_EQ(Label().color, Color(1, 1, 1, 1));
   EXPECT_EQ(probe->LowPingCount, 0);
+}
+
+TEST_F(PingCheckerTest, ACertificateFaultIsLoggedAsSuchAndIsNoSlowNetwork) {
+  TestCerts otherAuthority;
+  ASSERT_TRUE(otherAuthority.ok()) << otherAuthority.error();
+  Settings::Set("http.caFile", otherAuthority.caFile());
+  Settings::Set("ping.url", server.Url("/"));
+  PingChecker* probe = AddProbe();
+  Frame(0);
+  ASSERT_TRUE(RunStillUntil([&] {
+    return log().Contains(LogLevel::Warning, "PingChecker: the probe failed with a TLS fault");
+  }));
+  EXPECT_EQ(Label().text, "");
+  EXPECT_EQ(probe->LowPingCount, 0);
+  Run(6.0);
+  EXPECT_EQ(Http::ActiveTransfers(), 0u) << "no further probe";
+  EXPECT_EQ(server.RequestCount(), 0u);
 }
 
 TEST_F(PingCheckerTest, TheProbeEndsWithItsScreen) {

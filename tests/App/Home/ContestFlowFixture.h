@@ -26,13 +26,15 @@
 #include "Coman/UserDataManager/GlobalData.h"
 #include "Coman/UserDataManager/UserDataManager.h"
 #include "support/ScreenTest.h"
+#include "support/StubBackend.h"
 #include "support/TempAssets.h"
-#include "support/TestCerts.h"
-#include "support/TlsTestServer.h"
 
 namespace contest_flow_test {
 
+using testing_support::Envelope;
+using testing_support::Ok;
 using testing_support::ReceivedRequest;
+using testing_support::Refused;
 using testing_support::TestReply;
 using testing_support::TlsTestServer;
 
@@ -52,35 +54,20 @@ class ContestFlowTest : public testing_support::ScreenTest {
     GlobalData::Reset();
     assets_.Make({screen}, NeighbourScreens());
 
-    ASSERT_TRUE(testing_support::TestCerts::Shared().ok())
-        << testing_support::TestCerts::Shared().error();
-    ASSERT_TRUE(server.ok()) << server.error();
-    engine::Settings::Set("http.caFile", testing_support::TestCerts::Shared().caFile());
-    engine::Settings::Set("backend.host", "127.0.0.1:" + std::to_string(server.port()));
-
-    UserDataModel user;
-    user.id = 7;
-    user.name = "Asha";
-    user.token = "bearer-of-asha";
-    user.availableWalletBalance = 150.5f;
-    UserDataManager::SaveUserData(user);
+    ASSERT_TRUE(backend_.Start());
+    testing_support::StubBackend::SignIn(7, "Asha", "bearer-of-asha", 150.5f);
   }
 
   void TearDown() override {
     ScreenTest::TearDown();
     GlobalData::Reset();
-    for (const char* key : {"http.caFile", "backend.host"}) engine::Settings::Clear(key);
+    backend_.Stop();
     assets_.Remove();
   }
 
-  // Real frames with a small fake-clock step until `done` holds; the bound only turns a hang
-  // into a failure.
+  // The screens' timers move on with the network.
   bool RunUntil(const std::function<bool()>& done, int maxFrames = 20000) {
-    for (int i = 0; i < maxFrames && !done(); ++i) {
-      Frame(1.0 / 60.0);
-      std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    return done();
+    return RunFramesUntil(done, ClockMoving(), maxFrames);
   }
   // Frames until every transfer has ended and the frames after it have run.
   bool RunUntilIdle() {
@@ -92,31 +79,7 @@ class ContestFlowTest : public testing_support::ScreenTest {
     return RunUntil([&] { return server.RequestCount() >= count; });
   }
 
-  static std::string Envelope(const std::string& data, bool status = true,
-                              const std::string& message = "Success") {
-    return std::string(R"({"status":)") + (status ? "true" : "false") + R"(,"message":")" +
-           message + R"(","data":)" + data + "}";
-  }
-  static TestReply Ok(const std::string& data) { return TestReply::Status(200, Envelope(data)); }
-  static TestReply Refused(const std::string& message) {
-    return TestReply::Status(200, Envelope("{}", false, message));
-  }
-
-  std::string Path(std::size_t request) const {
-    auto all = server.Requests();
-    return request < all.size() ? all[request].path : "<no request>";
-  }
-
-  // Live objects of this name anywhere, inactive ones too.
-  static int CountObjects(std::string_view name) {
-    int n = 0;
-    engine::World::Get().ForEachObject(
-        [&](engine::GameObject& o) {
-          if (o.name() == name) ++n;
-        },
-        true);
-    return n;
-  }
+  std::string Path(std::size_t request) const { return backend_.Path(request); }
 
   bool Logged(std::string_view text) const { return log_().Contains(text); }
 
@@ -127,7 +90,8 @@ class ContestFlowTest : public testing_support::ScreenTest {
     EXPECT_TRUE(engine::RenderToPng(std::string(dir) + "/" + name + ".png"));
   }
 
-  TlsTestServer server;
+  testing_support::StubBackend backend_;
+  TlsTestServer& server = backend_.server;
 
  private:
   const engine::RecordingLog& log_() const { return const_cast<ContestFlowTest*>(this)->log(); }

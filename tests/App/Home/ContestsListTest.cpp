@@ -61,9 +61,9 @@ TEST_F(ContestsListTest, ListsTheGamesContestsAsCellsInReplyOrder) {
   for (int k = 0; k < 3; ++k) {
     SCOPED_TRACE(k);
     EXPECT_EQ(List()->GetChild(k)->rect().sizeDelta, (engine::Vec2{870, 500}));
-    EXPECT_EQ(CellText(k, "0/0/0"), texts[k][0]);
-    EXPECT_EQ(CellText(k, "0/1/1/0"), texts[k][1]);
-    EXPECT_EQ(CellText(k, "0/2/1/0"), texts[k][2]);
+    EXPECT_EQ(CellText(k, "0/0/0"), texts[static_cast<std::size_t>(k)][0]);
+    EXPECT_EQ(CellText(k, "0/1/1/0"), texts[static_cast<std::size_t>(k)][1]);
+    EXPECT_EQ(CellText(k, "0/2/1/0"), texts[static_cast<std::size_t>(k)][2]);
   }
   EXPECT_EQ(List()->GetChild(3)->rect().sizeDelta, (engine::Vec2{900, 125}));
   EXPECT_TRUE(IsActive("Canvas/SafeArea/ListMainView"));

@@ -22,6 +22,7 @@ namespace {
 
 constexpr const char* kJoinPath = "/quorvantis/api/contests/8/join";
 constexpr const char* kQuitPath = "/quorvantis/api/game-results/game/41/quit";
+constexpr const char* kChannelPath = "/quorvantis/ws-connect/websocket";
 
 std::string State(int sessionId, bool started, const std::vector<std::string>& names) {
   std::string players;
@@ -45,9 +46,10 @@ class WaitingTest : public ContestFlowTest {
     // The handler runs on the server's threads and may outlive this fixture's members, so what
     // it shares with the test lives in `routes`, which it holds on to.
     server.SetHandler([routes = routes](const ReceivedRequest& r) {
-      if (r.path == kJoinPath) {
+      if (r.path == kJoinPath || r.path == kQuitPath) {
+        const std::atomic<bool>& hold = r.path == kJoinPath ? routes->holdJoin : routes->holdQuit;
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-        while (routes->holdJoin && std::chrono::steady_clock::now() < deadline)
+        while (hold && std::chrono::steady_clock::now() < deadline)
           std::this_thread::sleep_for(std::chrono::milliseconds(2));
       }
       std::lock_guard<std::mutex> lock(routes->mutex);
@@ -61,6 +63,7 @@ class WaitingTest : public ContestFlowTest {
   }
   void TearDown() override {
     HoldJoin(false);
+    HoldQuit(false);
     ContestFlowTest::TearDown();
   }
 
@@ -83,6 +86,7 @@ class WaitingTest : public ContestFlowTest {
     return routes->hits[path];
   }
   void HoldJoin(bool on) { routes->holdJoin = on; }
+  void HoldQuit(bool on) { routes->holdQuit = on; }
 
   // Opens the room with a join that answers session 41.
   void OpenJoined() {
@@ -114,6 +118,7 @@ class WaitingTest : public ContestFlowTest {
 
   struct Routes {
     std::atomic<bool> holdJoin{false};  // the join's answer waits while set
+    std::atomic<bool> holdQuit{false};  // the quit's answer waits while set
     std::mutex mutex;
     std::map<std::string, std::deque<TestReply>> replies;
     std::map<std::string, int> hits;
@@ -372,7 +377,51 @@ TEST_F(WaitingTest, YesWhileTheJoinIsPendingWaitsAndThenQuitsTheNewSession) {
   EXPECT_EQ(ActiveScene(), "ContestsList");
   EXPECT_EQ(Hits(kJoinPath), 1);
   EXPECT_EQ(Hits(kQuitPath), 1);
-  EXPECT_EQ(server.Requests().back().path, kQuitPath);
+  // The session being quit gets no channel: nothing could open its game.
+  EXPECT_EQ(Hits(kChannelPath), 0);
+  EXPECT_EQ(StompChannels::Count(), 0u);
+}
+
+TEST_F(WaitingTest, AJoinThatFillsTheContestWhileLeavingQuitsWithoutOpeningTheGame) {
+  HoldJoin(true);
+  Reply(kJoinPath, Ok(R"({"sessionId":41,"isContestStarted":true})"));
+  Reply(kQuitPath, Ok("{}"));
+  LoadScene("Waiting");
+  ASSERT_TRUE(RunUntil([&] { return server.RequestCount() == 1; }));
+  HoldKey(engine::KeyCode::Escape);
+  TapDialog("1/1/1/0");
+  HoldJoin(false);
+  ASSERT_TRUE(RunUntil([&] { return Screen()->joinState() == Waiting::JoinState::Joined; }));
+  ASSERT_TRUE(GameSocketService::Instance && GameSocketService::Instance->stomp);
+  EXPECT_EQ(GameSocketService::Instance->stomp->channel(), nullptr);
+  // A start for this session reaching the room some other way still opens nothing.
+  Broker(State(41, true, {"Asha", "Ravi"}));
+  ASSERT_TRUE(RunUntil([&] { return ActiveScene() != "Waiting"; }));
+  EXPECT_EQ(ActiveScene(), "ContestsList");
+  EXPECT_EQ(Hits(kQuitPath), 1);
+  EXPECT_EQ(Hits(kChannelPath), 0);
+}
+
+TEST_F(WaitingTest, YesJustAsTheOpponentsJoinStartsTheMatchQuitsAndStaysOutOfTheGame) {
+  OpenJoined();
+  HoldQuit(true);
+  Reply(kQuitPath, Ok("{}"));
+  HoldKey(engine::KeyCode::Escape);
+  TapDialog("1/1/1/0");
+  const auto quitArrived = [&] {
+    for (const ReceivedRequest& r : server.Requests())
+      if (r.path == kQuitPath) return true;
+    return false;
+  };
+  ASSERT_TRUE(RunUntil(quitArrived));
+  // The opponent's join starts the match while the quit is on its way.
+  Broker(State(41, true, {"Asha", "Ravi"}));
+  Frames(5);
+  EXPECT_EQ(ActiveScene(), "Waiting");
+  HoldQuit(false);
+  ASSERT_TRUE(RunUntil([&] { return ActiveScene() != "Waiting"; }));
+  EXPECT_EQ(ActiveScene(), "ContestsList");
+  EXPECT_EQ(Hits(kQuitPath), 1);
 }
 
 TEST_F(WaitingTest, YesWhileTheJoinIsPendingLeavesWithoutAQuitWhenTheJoinFails) {

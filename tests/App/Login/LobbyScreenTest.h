@@ -29,9 +29,8 @@
 #include "Coman/UserDataManager/UserDataManager.h"
 #include "Coman/UserStaticData.h"
 #include "support/ScreenTest.h"
+#include "support/StubBackend.h"
 #include "support/TempAssets.h"
-#include "support/TestCerts.h"
-#include "support/TlsTestServer.h"
 
 namespace lobby_test {
 
@@ -46,11 +45,7 @@ class LobbyScreenTest : public testing_support::ScreenTest {
     ScreenTest::SetUp();
     assets_.Make({"Splash", "Login", "OTP", "Home", "InternetError", "AppUpdate"}, {"GameType"});
 
-    ASSERT_TRUE(testing_support::TestCerts::Shared().ok())
-        << testing_support::TestCerts::Shared().error();
-    ASSERT_TRUE(server.ok()) << server.error();
-    engine::Settings::Set("http.caFile", testing_support::TestCerts::Shared().caFile());
-    engine::Settings::Set("backend.host", "127.0.0.1:" + std::to_string(server.port()));
+    ASSERT_TRUE(backend_.Start());
     GlobalData::Reset();
     UserStaticData::Reset();
     // The toast service logs the start of every toast at error level.
@@ -60,18 +55,13 @@ class LobbyScreenTest : public testing_support::ScreenTest {
   void TearDown() override {
     ScreenTest::TearDown();
     GlobalData::Reset();
-    for (const char* key : {"http.caFile", "backend.host"}) engine::Settings::Clear(key);
+    backend_.Stop();
     assets_.Remove();
   }
 
-  // Frames that move no clock, until `done` holds: the network moves on while every timer of
-  // the screen stands still. The bound only turns a hang into a failure.
+  // The network moves on while every timer of the screen stands still.
   bool PumpUntil(const std::function<bool()>& done, int maxFrames = 20000) {
-    for (int i = 0; i < maxFrames && !done(); ++i) {
-      Frame(0);
-      std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    return done();
+    return RunFramesUntil(done, kClockStanding, maxFrames);
   }
   // Until the server has answered `count` requests and the client has taken the replies in.
   bool PumpUntilAnswered(std::size_t count) {
@@ -85,14 +75,7 @@ class LobbyScreenTest : public testing_support::ScreenTest {
   // A signed-in player as the one-time password screen leaves it.
   static void SignIn(int id = 7, const std::string& name = "Asha", float balance = 120.0f,
                      const std::string& token = "stored-token-SECRET") {
-    UserDataModel user;
-    user.id = id;
-    user.name = name;
-    user.token = token;
-    user.availableWalletBalance = balance;
-    user.mobileNumber = "9876543210";
-    user.countryCode = "91";
-    UserDataManager::SaveUserData(user);
+    testing_support::StubBackend::SignIn(id, name, token, balance, "9876543210");
   }
 
   // The text of the toast shown now, "<none>" when there is none.
@@ -103,21 +86,11 @@ class LobbyScreenTest : public testing_support::ScreenTest {
     return label != nullptr ? label->text : "<no label>";
   }
 
-  // Live objects of this name anywhere, inactive ones too.
-  static int CountObjects(std::string_view name) {
-    int n = 0;
-    engine::World::Get().ForEachObject(
-        [&](engine::GameObject& o) {
-          if (o.name() == name) ++n;
-        },
-        true);
-    return n;
-  }
-
   // Whether any log line holds `part`.
   bool Logged(std::string_view part) { return log().Contains(part); }
 
-  testing_support::TlsTestServer server;
+  testing_support::StubBackend backend_;
+  testing_support::TlsTestServer& server = backend_.server;
 
  private:
   testing_support::TempAssets assets_;

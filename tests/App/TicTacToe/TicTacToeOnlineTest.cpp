@@ -17,6 +17,7 @@
 #include "engine/Json.h"
 #include "engine/Scene.h"
 #include "engine/Settings.h"
+#include "support/StubBackend.h"
 #include "support/TestCerts.h"
 #include "support/TlsTestServer.h"
 #include "support/WssTestServer.h"
@@ -87,14 +88,9 @@ class TicTacToeOnline : public MatchScreenFixture {
     return lines.empty() ? "" : lines.back();
   }
 
-  // Real frames (the network keeps real time) until `done` holds; the bound turns a hang into
-  // a failure.
+  // The screen's timers move on with the network.
   bool RunUntil(const std::function<bool()>& done, int maxFrames = 20000) {
-    for (int i = 0; i < maxFrames && !done(); ++i) {
-      Frame();
-      std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    return done();
+    return RunFramesUntil(done, ClockMoving(), maxFrames);
   }
 };
 
@@ -335,10 +331,7 @@ class TicTacToeQuit : public TicTacToeOnline {
  protected:
   void SetUp() override {
     TicTacToeOnline::SetUp();
-    ASSERT_TRUE(TestCerts::Shared().ok()) << TestCerts::Shared().error();
-    ASSERT_TRUE(server.ok()) << server.error();
-    engine::Settings::Set("http.caFile", TestCerts::Shared().caFile());
-    engine::Settings::Set("backend.host", "127.0.0.1:" + std::to_string(server.port()));
+    ASSERT_TRUE(backend_.Start());
     // The screen's game channel knocks on the same server and is turned away.
     server.SetHandler([this](const ReceivedRequest& r) {
       if (r.path != kQuitPath) return TestReply::Status(404, "{}");
@@ -364,7 +357,8 @@ class TicTacToeQuit : public TicTacToeOnline {
   }
 
   static constexpr const char* kQuitPath = "/quorvantis/api/game-results/game/77/quit";
-  TlsTestServer server;
+  testing_support::StubBackend backend_;
+  TlsTestServer& server = backend_.server;
   std::mutex replyMutex;
   TestReply quitReply;
 };
@@ -421,6 +415,40 @@ TEST_F(TicTacToeOnline, AStateFromTheBrokerAndTheMoveSentBack) {
             "SEND\ndestination:/app/game/77/move\ncontent-type:application/json\n\n"
             R"({"sessionId":77,"userId":12,"position":6,"symbol":"O"})"
             "\0"s);
+}
+
+TEST_F(TicTacToeOnline, ALostChannelShowsReconnectingUntilItIsBackWithTheState) {
+  ASSERT_TRUE(TestCerts::Shared().ok()) << TestCerts::Shared().error();
+  ExpectErrorLog("Socket error: ");
+  WssTestServer server;
+  ASSERT_TRUE(server.ok()) << server.error();
+  engine::Settings::Set("http.caFile", TestCerts::Shared().caFile());
+  engine::Settings::Set("backend.host", "localhost:" + std::to_string(server.port()));
+  auto script = [&](const std::string& body) {
+    server.Script({WsStep::Text("CONNECTED\nversion:1.2\nheart-beat:0,0\n\n\0"s),
+                   WsStep::Text("MESSAGE\ndestination:/topic/game/77\nsubscription:sub-0\n"
+                                "message-id:1\ncontent-type:application/json\n\n" +
+                                body + "\0"s)});
+  };
+  script(State(0, Board("........."), kMe, kThem));
+  OpenPastCountdown("TicTacToe", SelectedGameType::PlayOnline, kSession);
+  ASSERT_TRUE(RunUntil([&] { return Game()->IsIAmActive; }));
+  EXPECT_EQ(Find("ReconnectingNote"), nullptr);
+
+  // The broker restarts: the note shows at once, and a tap meanwhile sends nothing.
+  script(State(1, Board("O...X...."), kMe, kThem));
+  server.SendToAll({WsStep::Drop()});
+  ASSERT_TRUE(RunUntil([&] { return Find("ReconnectingNote") != nullptr; }));
+  EXPECT_EQ(TextOf("ReconnectingNote/Text"), "Reconnecting...");
+  const std::size_t sentBefore = server.ReceivedCount();
+  Tap(Cell(2));
+  // Back after its pause, with the broker's current state on the board.
+  ASSERT_TRUE(RunUntil([&] { return Find("ReconnectingNote") == nullptr; }));
+  ASSERT_TRUE(RunUntil([&] { return Game()->TTTData.ticTacToeBoard[4] == "X"; }));
+  EXPECT_EQ(server.Connections(), 2u);
+  const std::vector<std::string> received = server.Received();
+  ASSERT_EQ(received.size(), sentBefore + 2);  // CONNECT and SUBSCRIBE, no SEND
+  EXPECT_TRUE(received.back().starts_with("SUBSCRIBE\n"));
 }
 
 }  // namespace

@@ -108,7 +108,8 @@ TEST(TicTacToeRules, ComputerDrawsAmongAllEmptyCellsCentreCornersEdges) {
   for (int i = 0; i < 9; ++i) {
     FixedPick pick;
     pick.answer = i;
-    EXPECT_EQ(TicTacToeRules::GetAIMove(B("........."), "X", "O", pick.Fn()), expectedOrder[i]);
+    EXPECT_EQ(TicTacToeRules::GetAIMove(B("........."), "X", "O", pick.Fn()),
+              expectedOrder[static_cast<std::size_t>(i)]);
     EXPECT_EQ(pick.low, 0);
     EXPECT_EQ(pick.high, 9);
   }

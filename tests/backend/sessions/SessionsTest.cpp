@@ -199,13 +199,14 @@ TEST_F(SessionsTest, TheFillingJoinPublishesEachGamesInitialState) {
     SCOPED_TRACE("game " + std::to_string(k.gameId) + ", " + std::to_string(k.size) + " seats");
     std::int64_t contest = ContestOf(k.gameId, k.size, users[0]);
     std::int64_t session = 0;
-    for (int n = 0; n < k.size; ++n) session = SessionOf(Join(users[n], contest));
+    for (int n = 0; n < k.size; ++n)
+      session = SessionOf(Join(users[static_cast<std::size_t>(n)], contest));
     ASSERT_GT(session, 0);
 
     // Every player's new subscription starts from the started state.
     for (int n = 0; n < k.size; ++n) {
       std::vector<Json> first;
-      auto client = Subscribed(users[n], session, &first);
+      auto client = Subscribed(users[static_cast<std::size_t>(n)], session, &first);
       ASSERT_EQ(first.size(), 1u);
       const Json& s = first[0];
       EXPECT_EQ(s["sessionId"], session);
@@ -213,7 +214,8 @@ TEST_F(SessionsTest, TheFillingJoinPublishesEachGamesInitialState) {
       EXPECT_EQ(s["isContestCompleted"], false);
       EXPECT_EQ(s["activePlayerIndex"], 0);
       ASSERT_EQ(s["players"].size(), static_cast<std::size_t>(k.size));
-      for (int p = 0; p < k.size; ++p) EXPECT_EQ(s["players"][p]["userId"], users[p].id);
+      for (std::size_t p = 0; p < users.size() && p < static_cast<std::size_t>(k.size); ++p)
+        EXPECT_EQ(s["players"][p]["userId"], users[p].id);
       bool boardGame = k.tokens > 0;
       std::vector<std::string> keys = boardGame ? boardKeys : twoSeatKeys;
       if (*k.board) keys.insert(keys.end() - 1, k.board);
@@ -398,7 +400,7 @@ TEST_F(SessionsTest, AFourPlayerMatchGoesOnUntilOnePlayerIsLeft) {
   // The last one standing wins; whoever held out longer ranks better.
   const std::int64_t order[] = {u[3].id, u[2].id, u[1].id, u[0].id};
   const double prizes[] = {28.0, 8.0, 0.0, 0.0};
-  for (int i = 0; i < 4; ++i) {
+  for (std::size_t i = 0; i < 4; ++i) {
     SCOPED_TRACE(i);
     EXPECT_EQ(result[i]["userId"], order[i]);
     EXPECT_EQ(result[i]["rank"], i + 1);
@@ -436,10 +438,10 @@ class CountingGame : public backend::MatchGame {
       for (const backend::SessionPlayer& p : move.players) all.push_back({p.userId, 1, 0, false});
       return Verdict::Ranked(all);
     }
-    Json& count = state["players"][move.senderSeat]["moves"];
+    Json& count = state["players"][static_cast<std::size_t>(move.senderSeat)]["moves"];
     count = count.is_number_integer() ? count.get<int>() + 1 : 1;
     if (count != 3) return Verdict::Published();
-    state["players"][move.senderSeat]["score"] = 1;
+    state["players"][static_cast<std::size_t>(move.senderSeat)]["score"] = 1;
     return Verdict::Won(move.senderUserId);
   }
 };
@@ -633,7 +635,7 @@ TEST_F(SessionsTest, AQuitAfterARelayedStateThatNamesOthersStillTellsWhoLeft) {
 class CredulousGame : public backend::MatchGame {
  public:
   Verdict ApplyMove(const Move& move, Json& state) override {
-    state["players"][move.senderSeat]["score"] = move.payload["points"];
+    state["players"][static_cast<std::size_t>(move.senderSeat)]["score"] = move.payload["points"];
     return Verdict::Won(move.senderUserId);
   }
 };

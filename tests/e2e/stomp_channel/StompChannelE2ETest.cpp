@@ -50,8 +50,11 @@ class StompChannelE2ETest : public backend_test::BrokerTest {
     for (const SignedIn& user : users_) {
       EXPECT_FALSE(clientLog_->Contains(user.token)) << "a token reached the client's log";
     }
-    EXPECT_TRUE(clientLog_->Errors().empty())
-        << "client error: " << (clientLog_->Errors().empty() ? "" : clientLog_->Errors()[0]);
+    for (const std::string& line : clientLog_->Errors()) {
+      bool allowed = false;
+      for (const std::string& prefix : allowedErrors_) allowed |= line.starts_with(prefix);
+      EXPECT_TRUE(allowed) << "client error: " << line;
+    }
     GameEvents::OnGameUpdate.Clear();
     engine::Engine::Shutdown();
     EXPECT_EQ(StompChannels::Count(), 0u);
@@ -77,8 +80,7 @@ class StompChannelE2ETest : public backend_test::BrokerTest {
                        ->AddComponent<StompWebSocketClient>();
     client->Connect(static_cast<int>(session));
     EXPECT_TRUE(RunUntil([&] {
-      return (client->isSubscribed() && client->channel()->isOpen()) ||
-             client->channel()->hasEnded();
+      return (client->isSubscribed() && client->channel()->isOpen()) || client->isDown();
     }));
     return client;
   }
@@ -98,6 +100,7 @@ class StompChannelE2ETest : public backend_test::BrokerTest {
   }
 
   std::vector<std::string> updates;
+  std::vector<std::string> allowedErrors_;
 
  private:
   engine::ScopedRecordingLog clientLog_;
@@ -143,16 +146,20 @@ TEST_F(StompChannelE2ETest, TwoSeatedPlayersExchangeMovesAndOthersAreRefused) {
   EXPECT_EQ(updates, (std::vector<std::string>{jsonA, jsonA, jsonB, jsonB}));
   updates.clear();
 
-  // A signed-in user who has no seat: connected, then refused at the subscription and closed.
+  // A signed-in user who has no seat: connected, then refused at the subscription and closed;
+  // a token the broker does not know: never connected. Each channel is down at once and
+  // refuses sends; their screens go before they try again.
+  allowedErrors_ = {"Socket error: "};
   StompWebSocketClient* third = ConnectAs(c, session);
-  EXPECT_TRUE(RunUntil([&] { return third->channel()->hasEnded(); }));
-  EXPECT_TRUE(third->isConnected());
-  third->Send(destination, moveA);
-  // A token the broker does not know: never connected.
+  EXPECT_TRUE(RunUntil([&] { return third->isDown(); }));
+  EXPECT_FALSE(third->isConnected());
+  EXPECT_FALSE(third->Send(destination, moveA));
   SignedIn stranger{999, "not-a-token-of-this-server"};
   StompWebSocketClient* fourth = ConnectAs(stranger, session);
-  EXPECT_TRUE(RunUntil([&] { return fourth->channel()->hasEnded(); }));
+  EXPECT_TRUE(RunUntil([&] { return fourth->isDown(); }));
   EXPECT_FALSE(fourth->isConnected());
+  engine::Destroy(&third->gameObject());
+  engine::Destroy(&fourth->gameObject());
 
   // Neither got the session's state; the players' channels still carry moves, one copy each.
   EXPECT_TRUE(updates.empty());
@@ -163,6 +170,51 @@ TEST_F(StompChannelE2ETest, TwoSeatedPlayersExchangeMovesAndOthersAreRefused) {
   EXPECT_EQ(updates, (std::vector<std::string>{engine::ToJson(moveA), engine::ToJson(moveA)}));
   EXPECT_TRUE(first->channel()->isOpen());
   EXPECT_TRUE(second->channel()->isOpen());
+}
+
+TEST_F(StompChannelE2ETest, AMatchSurvivesABrokerRestartAndTheScreenGetsTheCurrentState) {
+  SignedIn a = User("919000000001"), b = User("919000000002");
+  const std::string initial = R"({"isContestStarted":true,"turn":0})";
+  std::int64_t session = MakeSession({a, b}, kRelayGameId, initial);
+  const std::string destination = "/app/game/" + std::to_string(session) + "/move";
+  backend::TlsFiles tls = backend::EnsureCertificates(settings_.dataDir);
+  auto server = std::make_unique<RunningServer>(app(), tls);
+  const std::uint16_t port = server->port();
+  engine::Settings::Set("http.caFile", tls.caCert);
+  engine::Settings::Set("backend.host", "127.0.0.1:" + std::to_string(port));
+
+  StompWebSocketClient* first = ConnectAs(a, session);
+  ASSERT_TRUE(first->isSubscribed());
+  ASSERT_TRUE(RunUntil([&] { return updates.size() == 1; }));
+  MovePayload move;
+  move.sessionId = static_cast<int>(session);
+  move.userId = static_cast<int>(a.id);
+  move.position = 4;
+  move.symbol = "O";
+  first->Send(destination, move);
+  ASSERT_TRUE(RunUntil([&] { return updates.size() == 2; }));
+  updates.clear();
+
+  // The stand-in stops: the channel is down at once and a move is refused, not lost unseen.
+  allowedErrors_ = {"Socket error: "};
+  server.reset();
+  ASSERT_TRUE(RunUntil([&] { return first->isDown(); }));
+  EXPECT_FALSE(first->Send(destination, move));
+  RunFrames(200);  // attempts meet a closed port meanwhile
+
+  // It starts again on the same port with the same store: the channel comes back by itself,
+  // with the same CONNECT and SUBSCRIBE, and the state on subscribe brings the screen up to
+  // date with the move made before the stop.
+  Restart();
+  server = std::make_unique<RunningServer>(app(), tls, port);
+  ASSERT_EQ(server->port(), port);
+  ASSERT_TRUE(RunUntil([&] { return first->isSubscribed() && !updates.empty(); }, 60000));
+  EXPECT_FALSE(first->isDown());
+  EXPECT_EQ(updates[0], engine::ToJson(move));
+  move.position = 8;
+  EXPECT_TRUE(first->Send(destination, move));
+  ASSERT_TRUE(RunUntil([&] { return updates.size() == 2; }));
+  EXPECT_EQ(updates[1], engine::ToJson(move));
 }
 
 }  // namespace

@@ -12,31 +12,12 @@
 #include "engine/Scene.h"
 #include "engine/Settings.h"
 #include "support/EngineTest.h"
+#include "support/ScopedEnv.h"
 
 using namespace engine;
+using testing_support::ScopedEnv;
 
 namespace {
-
-// Sets an environment variable for a scope and puts the old value back.
-class ScopedEnv {
- public:
-  ScopedEnv(const char* name, const char* value) : name_(name) {
-    if (const char* old = std::getenv(name)) old_ = old;
-    setenv(name, value, 1);
-  }
-  ~ScopedEnv() {
-    if (old_)
-      setenv(name_, old_->c_str(), 1);
-    else
-      unsetenv(name_);
-  }
-  ScopedEnv(const ScopedEnv&) = delete;
-  ScopedEnv& operator=(const ScopedEnv&) = delete;
-
- private:
-  const char* name_;
-  std::optional<std::string> old_;
-};
 
 class AudioSourceTest : public testing_support::EngineTest {
  protected:

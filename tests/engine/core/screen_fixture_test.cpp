@@ -3,12 +3,24 @@
 #include "engine/Log.h"
 #include "engine/UI.h"
 #include "support/ScreenTest.h"
+#include "support/TempAssets.h"
 
 using namespace engine;
 
 namespace {
 
-class ScreenFixtureTest : public testing_support::ScreenTest {};
+class ScreenFixtureTest : public testing_support::ScreenTest {
+ protected:
+  void SetUp() override {
+    ScreenTest::SetUp();
+    sample_.Make({}, {}, testing_support::kStandInScreen, {"Sample"});
+  }
+  void TearDown() override {
+    ScreenTest::TearDown();
+    sample_.Remove();
+  }
+  testing_support::TempAssets sample_;  // the test-only sample screen
+};
 
 TEST_F(ScreenFixtureTest, LoadsTapsAndReads) {
   LoadScene("Sample");

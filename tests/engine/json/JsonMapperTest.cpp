@@ -315,7 +315,8 @@ TEST(JsonRead, ErrorsNeverQuoteTheInput) {
 }
 
 std::string Nested(int depth) {
-  return R"({"extra":)" + std::string(depth - 1, '[') + std::string(depth - 1, ']') + "}";
+  return R"({"extra":)" + std::string(static_cast<std::size_t>(depth - 1), '[') +
+         std::string(static_cast<std::size_t>(depth - 1), ']') + "}";
 }
 
 TEST(JsonRead, NestingIsCappedBeforeParsing) {

@@ -62,11 +62,7 @@ class HttpTest : public testing_support::EngineTest {
 
   // Runs real frames until `done` holds. The bound only turns a hang into a failure.
   bool RunUntil(const std::function<bool()>& done, int maxFrames = 10000) {
-    for (int i = 0; i < maxFrames && !done(); ++i) {
-      Engine::RunFrame();
-      std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    return done();
+    return RunFramesUntil(done, kClockStanding, maxFrames);
   }
 
   Fetcher* StartFetch(const HttpRequest& request, bool* resumedFlag = nullptr) {
@@ -202,30 +198,32 @@ TEST_F(HttpTest, TransportFailuresAreConnectionErrors) {
     std::function<void()> script;
     std::function<HttpRequest()> request;
     bool reachesServer;
+    HttpFailure failure;
   };
   std::string closedUrl = "https://127.0.0.1:" + std::to_string(ClosedPort()) + "/x";
   const std::vector<Case> cases = {
-      {"connection refused", [] {}, [&] { return HttpRequest::Get(closedUrl); }, false},
+      {"connection refused", [] {}, [&] { return HttpRequest::Get(closedUrl); }, false,
+       HttpFailure::NoConnection},
       {"closed mid-reply", [&] { server.Script(TestReply::CloseMidReply()); },
-       [&] { return HttpRequest::Get(server.Url("/cut")); }, true},
+       [&] { return HttpRequest::Get(server.Url("/cut")); }, true, HttpFailure::NoConnection},
       {"scheme other than http(s)", [] {},
        [&] { return HttpRequest::Get("ftp://127.0.0.1:" + std::to_string(server.port()) + "/"); },
-       false},
+       false, HttpFailure::BadAddress},
       {"header value with a line break", [] {},
        [&] {
          HttpRequest r = HttpRequest::Get(server.Url("/inject"));
          r.headers = {{"X-Name", "a\r\nInjected: yes"}};
          return r;
        },
-       false},
+       false, HttpFailure::BadAddress},
       {"header name with a space", [] {},
        [&] {
          HttpRequest r = HttpRequest::Get(server.Url("/inject"));
          r.headers = {{"Bad Name", "v"}};
          return r;
        },
-       false},
-      {"empty URL", [] {}, [] { return HttpRequest::Get(""); }, false},
+       false, HttpFailure::BadAddress},
+      {"empty URL", [] {}, [] { return HttpRequest::Get(""); }, false, HttpFailure::BadAddress},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -233,6 +231,7 @@ TEST_F(HttpTest, TransportFailuresAreConnectionErrors) {
     std::size_t before = server.RequestCount();
     HttpResponse r = Fetch(c.request());
     EXPECT_EQ(r.result, HttpResult::ConnectionError);
+    EXPECT_EQ(r.failure, c.failure) << ToString(r.failure) << ": " << r.error;
     EXPECT_FALSE(r.error.empty());
     EXPECT_TRUE(r.body.empty());
     EXPECT_EQ(server.RequestCount(), before + (c.reachesServer ? 1 : 0));
@@ -251,6 +250,7 @@ TEST_F(HttpTest, AStalledServerRunsIntoTheTotalTimeOut) {
   HttpResponse r = Fetch(req);
   EXPECT_EQ(r.result, HttpResult::ConnectionError);
   EXPECT_EQ(r.statusCode, 0);
+  EXPECT_EQ(r.failure, HttpFailure::TimedOut);
   EXPECT_NE(r.error.find("timed out"), std::string::npos) << r.error;
   EXPECT_TRUE(server.WaitForAbandonedStalls(1));  // the client hung up
 }
@@ -307,6 +307,7 @@ TEST_F(HttpTest, AnUntrustedCertificateFailsVerification) {
     Settings::Set("http.caFile", c.caFile);
     HttpResponse r = Fetch(HttpRequest::Get(c.target->Url("/secure")));
     EXPECT_EQ(r.result, HttpResult::ConnectionError);
+    EXPECT_EQ(r.failure, HttpFailure::Tls) << ToString(r.failure) << ": " << r.error;
     EXPECT_EQ(r.statusCode, 0);
     EXPECT_FALSE(r.error.empty());
     EXPECT_EQ(c.target->RequestCount(), 0u);

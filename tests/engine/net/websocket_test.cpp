@@ -95,18 +95,9 @@ class WebSocketTest : public testing_support::EngineTest {
 
   // Runs real frames until `done` holds. The bound only turns a hang into a failure.
   bool RunUntil(const std::function<bool()>& done, int maxFrames = 20000) {
-    for (int i = 0; i < maxFrames && !done(); ++i) {
-      Engine::RunFrame();
-      std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    return done();
+    return RunFramesUntil(done, kClockStanding, maxFrames);
   }
-  void RunFrames(int n) {
-    for (int i = 0; i < n; ++i) {
-      Engine::RunFrame();
-      std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-  }
+  void RunFrames(int n) { RunRealFrames(n, kClockStanding); }
 
   // Connects `socket` to `url` and runs frames until it opened (or ended).
   bool Open(WebSocket& socket, Recorder& rec, const std::string& url) {
@@ -319,8 +310,8 @@ TEST_F(WebSocketTest, MessagesArriveInPiecesOfTheReceiveBuffer) {
   EXPECT_EQ(rec.messages, messages);
   for (const auto& [bytes, end] : rec.pieces) EXPECT_LE(bytes.size(), kBuffer);
   // Only the last piece of each message carries the mark.
-  std::size_t ends =
-      std::count_if(rec.pieces.begin(), rec.pieces.end(), [](const auto& p) { return p.second; });
+  const auto ends = static_cast<std::size_t>(
+      std::count_if(rec.pieces.begin(), rec.pieces.end(), [](const auto& p) { return p.second; }));
   EXPECT_EQ(ends, messages.size());
   EXPECT_TRUE(rec.pieces.back().second);
   // The first message needed at least three reads of the buffer.
@@ -473,17 +464,18 @@ TEST_F(WebSocketTest, AnUnansweredConnectTimesOut) {
   options.neverAnswer = true;
   WssTestServer server(options);
   ASSERT_TRUE(server.ok()) << server.error();
-  Settings::Set("websocket.timeoutSeconds", "0.2");
+  // Long enough for the connection to reach the server on a busy machine before it ends, so
+  // the time-out is the server's silence and not a slow connect.
+  Settings::Set("websocket.timeoutSeconds", "1");
   Recorder rec;
   WebSocket socket;
   rec.Attach(socket);
   ASSERT_TRUE(socket.Connect(server.Url()));
+  EXPECT_TRUE(RunUntil([&] { return server.Connections() == 1u; }));
   ASSERT_TRUE(RunUntil([&] { return rec.endings() > 0; }));
   ASSERT_EQ(rec.errors.size(), 1u);
   EXPECT_EQ(rec.errors[0], "connection timed out");
   EXPECT_EQ(socket.state(), WebSocketState::Closed);
-  // The server's thread may take its accept after the client has already given up.
-  EXPECT_TRUE(RunUntil([&] { return server.Connections() == 1u; }));
 }
 
 TEST_F(WebSocketTest, PlainWebSocketNeedsTheSetting) {

@@ -63,11 +63,7 @@ class ImageLoaderTest : public testing_support::ScreenTest {
   }
 
   bool PumpUntil(const std::function<bool()>& done, int maxFrames = 20000) {
-    for (int i = 0; i < maxFrames && !done(); ++i) {
-      Frame(0);
-      std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    return done();
+    return RunFramesUntil(done, kClockStanding, maxFrames);
   }
   bool PumpUntilSettled() {
     const bool ok = PumpUntil([] { return ImageLoader::PendingDownloads() == 0; });

@@ -9,6 +9,7 @@
 #include "engine/Render.h"
 #include "engine/Scene.h"
 #include "engine/ui/UiTest.h"
+#include "support/TempAssets.h"
 
 using namespace engine;
 
@@ -16,11 +17,20 @@ namespace {
 
 class RenderTest : public ui_test::UiTest {
  protected:
+  void SetUp() override {
+    UiTest::SetUp();
+    sample_.Make({}, {}, testing_support::kStandInScreen, {"Sample"});
+  }
+  void TearDown() override {
+    UiTest::TearDown();
+    sample_.Remove();
+  }
   std::filesystem::path TempPng(const std::string& name) {
     auto dir = std::filesystem::temp_directory_path() / "qv-ui-render";
     std::filesystem::create_directories(dir);
     return dir / (name + "-" + std::to_string(::getpid()) + ".png");
   }
+  testing_support::TempAssets sample_;  // the test-only sample screen
 };
 
 bool Near(Picture::Pixel p, int r, int g, int b, int tolerance = 12) {

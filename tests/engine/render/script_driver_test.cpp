@@ -6,6 +6,7 @@
 #include "engine/ScriptDriver.h"
 #include "engine/UI.h"
 #include "support/ScreenTest.h"
+#include "support/TempAssets.h"
 
 using namespace engine;
 
@@ -13,6 +14,14 @@ namespace {
 
 class ScriptDriverTest : public testing_support::ScreenTest {
  protected:
+  void SetUp() override {
+    ScreenTest::SetUp();
+    sample_.Make({}, {}, testing_support::kStandInScreen, {"Sample"});
+  }
+  void TearDown() override {
+    ScreenTest::TearDown();
+    sample_.Remove();
+  }
   // Runs the script frame by frame; returns whether it ended without a failure.
   bool RunScript(const std::string& text) {
     ScriptDriver d;
@@ -22,6 +31,7 @@ class ScriptDriverTest : public testing_support::ScreenTest {
     EXPECT_TRUE(d.finished());
     return !d.failed();
   }
+  testing_support::TempAssets sample_;  // the test-only sample screen
 };
 
 TEST_F(ScriptDriverTest, TapsWaitsTypesAndTakesAScreenshot) {

@@ -22,8 +22,9 @@ class BoardProbe : public Component {
   void Serialize(Fields& f) override { f("squares", squares); }
   void SquareTapped(int index) {
     tapped.push_back(index);
-    if (index >= 0 && index < static_cast<int>(squares.size()) && squares[index])
-      squares[index]->color = Color::FromHex("#FF0000");
+    if (index >= 0 && index < static_cast<int>(squares.size()) &&
+        squares[static_cast<std::size_t>(index)])
+      squares[static_cast<std::size_t>(index)]->color = Color::FromHex("#FF0000");
   }
   void PlainTapped() { ++plainTaps; }
 };

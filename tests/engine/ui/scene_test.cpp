@@ -9,12 +9,26 @@
 #include "engine/Render.h"
 #include "engine/Scene.h"
 #include "engine/ui/UiTest.h"
+#include "support/ScopedEnv.h"
+#include "support/TempAssets.h"
 
 using namespace engine;
+using testing_support::ScopedEnv;
 
 namespace {
 
-class SceneUiTest : public ui_test::UiTest {};
+class SceneUiTest : public ui_test::UiTest {
+ protected:
+  void SetUp() override {
+    UiTest::SetUp();
+    sample_.Make({}, {}, testing_support::kStandInScreen, {"Sample"});
+  }
+  void TearDown() override {
+    UiTest::TearDown();
+    sample_.Remove();
+  }
+  testing_support::TempAssets sample_;  // the test-only sample screen
+};
 
 // A screen controller with a method that scene files bind buttons to.
 class Tally : public Component {
@@ -116,30 +130,6 @@ TEST_F(SceneUiTest, PropertiesReferencesAndActionsComeFromTheFile) {
   EXPECT_TRUE(log().Contains(LogLevel::Error, "Nobody.Home"));
 }
 
-// Sets (or clears) an environment variable for one scope.
-class ScopedEnv {
- public:
-  ScopedEnv(const char* name, const char* value) : name_(name) {
-    if (const char* old = std::getenv(name)) old_ = old;
-    if (value) {
-      ::setenv(name, value, 1);
-    } else {
-      ::unsetenv(name);
-    }
-  }
-  ~ScopedEnv() {
-    if (old_) {
-      ::setenv(name_, old_->c_str(), 1);
-    } else {
-      ::unsetenv(name_);
-    }
-  }
-
- private:
-  const char* name_;
-  std::optional<std::string> old_;
-};
-
 TEST_F(SceneUiTest, RunAppHeadlessWritesAScreenshot) {
   const auto path =
       std::filesystem::temp_directory_path() / ("qv-runapp-" + std::to_string(::getpid()) + ".png");
@@ -169,6 +159,17 @@ TEST_F(SceneUiTest, RunAppWithoutADisplayExplainsAndFails) {
   AppOptions o;
   o.firstScene = "Sample";
   EXPECT_EQ(RunApp(o), 1);
+
+  // A screenshot is drawn off screen: it needs neither a display nor --headless.
+  const auto path = std::filesystem::temp_directory_path() /
+                    ("qv-nodisplay-" + std::to_string(::getpid()) + ".png");
+  std::filesystem::remove(path);
+  o.args = {"--frames", "2", "--fps", "1000", "--screenshot", path.string()};
+  EXPECT_EQ(RunApp(o), 0);
+  auto pic = LoadPicture(path.string());
+  ASSERT_TRUE(pic);
+  EXPECT_EQ(pic->height, 1920);
+  std::filesystem::remove(path);
 }
 
 }  // namespace

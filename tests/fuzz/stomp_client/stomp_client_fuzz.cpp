@@ -4,6 +4,7 @@
 //   - pieces of any size joined by the assembler give back the message byte for byte;
 //   - the body taken out of a message is exactly the text after its first LF LF, less trailing
 //     NULs;
+//   - the frame splitter gives the same frames whatever the pieces the stream comes in;
 //   - the UTF-8 check agrees with a separate decoder written from the table of well-formed
 //     byte sequences;
 //   - the frames built from any text have the header lines they should, end with their one
@@ -132,6 +133,32 @@ void CheckReceived(std::string_view message, std::size_t pieceSize) {
   Require((command == StompFrames::Command::Message) == message.starts_with("MESSAGE"));
 
   Require(StompFrames::IsValidUtf8(message) == ReferenceUtf8(message));
+
+  // The stream splits into the same frames whatever the pieces it arrives in.
+  auto split = [&](std::size_t size, std::size_t& dropped) {
+    StompFrames::FrameSplitter splitter;
+    std::vector<StompFrames::Frame> frames;
+    dropped = 0;
+    for (std::size_t at = 0; at < message.size(); at += size) {
+      dropped += splitter.Feed(message.substr(at, size), frames);
+    }
+    return frames;
+  };
+  std::size_t droppedWhole = 0;
+  std::size_t droppedPieces = 0;
+  std::vector<StompFrames::Frame> whole = split(message.size() + 1, droppedWhole);
+  std::vector<StompFrames::Frame> pieces = split(pieceSize, droppedPieces);
+  Require(droppedWhole == droppedPieces);
+  Require(whole.size() == pieces.size());
+  for (std::size_t i = 0; i < whole.size(); ++i) {
+    Require(whole[i].command == pieces[i].command);
+    Require(whole[i].headers == pieces[i].headers);
+    Require(whole[i].body == pieces[i].body);
+    // A body without a content-length never holds the NUL that would have ended it.
+    if (!whole[i].Header("content-length")) {
+      Require(whole[i].body.find('\0') == std::string::npos);
+    }
+  }
 }
 
 void CheckBuilt(std::string_view host, std::string_view token, std::string_view destination,

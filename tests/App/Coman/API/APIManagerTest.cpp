@@ -4,6 +4,7 @@
 #include <engine/Engine.h>
 #include <engine/Http.h>
 #include <engine/Log.h>
+#include <engine/Network.h>
 #include <engine/Prefs.h>
 #include <engine/Scene.h>
 #include <engine/SecureStore.h>
@@ -24,6 +25,8 @@
 #include "Coman/API/Models.h"
 #include "Coman/UserDataManager/GlobalData.h"
 #include "Coman/UserDataManager/UserDataManager.h"
+#include "support/Ports.h"
+#include "support/StubBackend.h"
 #include "support/TestCerts.h"
 #include "support/TlsTestServer.h"
 
@@ -90,18 +93,16 @@ class APIManagerTest : public coman_test::ComanScreenTest {
  protected:
   void SetUp() override {
     ComanScreenTest::SetUp();
-    ASSERT_TRUE(TestCerts::Shared().ok()) << TestCerts::Shared().error();
-    ASSERT_TRUE(server.ok()) << server.error();
-    Settings::Set("http.caFile", TestCerts::Shared().caFile());
-    Settings::Set("backend.host", "127.0.0.1:" + std::to_string(server.port()));
+    ASSERT_TRUE(backend_.Start());
     LoadScene("Wallet");
     GameObject::Create("APIManager")->AddComponent<APIManager>();
     ASSERT_TRUE(APIManager::Instance);
   }
   void TearDown() override {
     ComanScreenTest::TearDown();
-    for (const char* key :
-         {"http.caFile", "backend.host", "api.connectTimeoutSeconds", "api.totalTimeoutSeconds"})
+    backend_.Stop();
+    Network::SetMonitor(nullptr);
+    for (const char* key : {"api.connectTimeoutSeconds", "api.totalTimeoutSeconds"})
       Settings::Clear(key);
   }
 
@@ -111,14 +112,9 @@ class APIManagerTest : public coman_test::ComanScreenTest {
     return holder->AddComponent<Caller>();
   }
 
-  // Real frames, each with a small fake-clock step, until `done` holds. The bound only turns
-  // a hang into a failure.
+  // The screen's timers move on with the network.
   bool RunUntil(const std::function<bool()>& done, int maxFrames = 20000) {
-    for (int i = 0; i < maxFrames && !done(); ++i) {
-      Frame(1.0 / 60.0);
-      std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    return done();
+    return RunFramesUntil(done, ClockMoving(), maxFrames);
   }
   // Frames until every transfer has ended and the frame after it has run.
   bool RunUntilIdle() {
@@ -127,12 +123,8 @@ class APIManagerTest : public coman_test::ComanScreenTest {
     return ok;
   }
 
-  void SignIn(const std::string& token) {
-    UserDataModel user;
-    user.id = 7;
-    user.name = "Asha";
-    user.token = token;
-    UserDataManager::SaveUserData(user);
+  static void SignIn(const std::string& token) {
+    testing_support::StubBackend::SignIn(7, "Asha", token);
   }
 
   static int Overlays() { return CountObjects("LoaderPrefab"); }
@@ -143,7 +135,8 @@ class APIManagerTest : public coman_test::ComanScreenTest {
     return n;
   }
 
-  TlsTestServer server;
+  testing_support::StubBackend backend_;
+  TlsTestServer& server = backend_.server;
 };
 
 TEST_F(APIManagerTest, EndpointsAreTheBaseFollowedByTheirPaths) {
@@ -268,7 +261,8 @@ TEST_F(APIManagerTest, EachReplyEndsInItsOneOutcome) {
       {"status false, null message", TestReply::Status(200, R"({"status":false,"message":null})"),
        Want::Error, ""},
       {"status true", TestReply::Status(200, kUserEnvelope), Want::Success, ""},
-      {"reply cut off", TestReply::CloseMidReply(), Want::Error, "", true},
+      {"reply cut off", TestReply::CloseMidReply(), Want::Error,
+       APIManager::kCantReachServerMessage},
       {"reply too large", TestReply::Huge(9u * 1024 * 1024), Want::Error, "reply too large"},
       {"not JSON", TestReply::Status(200, "<html>busy</html>"), Want::Nothing, ""},
       {"wrong types", TestReply::Status(200, R"({"status":"yes","data":{"id":"seven"}})"),
@@ -346,6 +340,29 @@ TEST_F(APIManagerTest, NoNetworkOpensTheNoInternetScreenAndSendsNothing) {
   EXPECT_EQ(server.RequestCount(), 0u);
 }
 
+TEST_F(APIManagerTest, WithoutANetworkOnlyABackEndOnThisMachineIsAsked) {
+  auto monitor = std::make_shared<FakeNetworkMonitor>();
+  monitor->available = false;
+  Network::SetMonitor(monitor);
+  // The stand-in on this machine needs no network.
+  server.Script(TestReply::Status(200, kUserEnvelope));
+  Caller* local = NewCaller();
+  local->StartRoutine(local->Get(APIEndpoints::GetUserProfile(), true));
+  ASSERT_TRUE(RunUntil([&] { return local->outcome->Handled() == 1; }));
+  EXPECT_EQ(local->outcome->successes, 1);
+
+  // A remote back end takes the no-internet path, as on a phone.
+  Settings::Set("backend.host", "api.quorvantis.example:443");
+  Caller* remote = NewCaller();
+  std::shared_ptr<Outcome> outcome = remote->outcome;  // the caller goes with its screen
+  remote->StartRoutine(remote->Get(APIEndpoints::GetUserProfile(), true));
+  Frames(3);
+  EXPECT_EQ(ActiveScene(), "InternetError");
+  EXPECT_EQ(PlayerPrefs::GetString("InternetError-GoBackSceneName"), "Wallet");
+  EXPECT_EQ(outcome->Handled(), 0);
+  EXPECT_EQ(server.RequestCount(), 1u);
+}
+
 TEST_F(APIManagerTest, TwoRequestsShareOneOverlayThatTheFirstToFinishHides) {
   // The profile stalls until the client's time-out; the contest list answers at once.
   Settings::Set("api.totalTimeoutSeconds", "1.5");
@@ -368,7 +385,7 @@ TEST_F(APIManagerTest, TwoRequestsShareOneOverlayThatTheFirstToFinishHides) {
   // The stalled one ends in its error handler once the time-out passes, with no overlay.
   ASSERT_TRUE(RunUntil([&] { return slow->outcome->Handled() == 1; }));
   EXPECT_EQ(slow->outcome->errors, 1);
-  EXPECT_FALSE(slow->outcome->errorText.empty());
+  EXPECT_EQ(slow->outcome->errorText, APIManager::kServerTooSlowMessage);
   EXPECT_EQ(Overlays(), 0);
 }
 
@@ -380,10 +397,24 @@ TEST_F(APIManagerTest, StalledPostEndsInTheErrorHandlerAtTheTimeOut) {
   EXPECT_EQ(Overlays(), 1);
   ASSERT_TRUE(RunUntil([&] { return caller->outcome->Handled() == 1; }));
   EXPECT_EQ(caller->outcome->errors, 1);
-  EXPECT_FALSE(caller->outcome->errorText.empty());
-  EXPECT_TRUE(log().Contains("HandleResponse: "));
+  // The player reads a plain sentence; the transport's own text stays in the log.
+  EXPECT_EQ(caller->outcome->errorText, APIManager::kServerTooSlowMessage);
+  EXPECT_TRUE(log().Contains(LogLevel::Warning, "HandleResponse: no exchange (TimedOut)"));
   EXPECT_EQ(Overlays(), 0);
   EXPECT_TRUE(caller->outcome->callerResumed);
+}
+
+TEST_F(APIManagerTest, AServerThatCannotBeReachedIsToldPlainlyWithoutItsAddress) {
+  const std::string port = std::to_string(testing_support::ClosedPort());
+  Settings::Set("backend.host", "127.0.0.1:" + port);
+  Caller* caller = NewCaller();
+  caller->StartRoutine(caller->Get(APIEndpoints::GetUserProfile(), true));
+  ASSERT_TRUE(RunUntil([&] { return caller->outcome->Handled() == 1; }));
+  EXPECT_EQ(caller->outcome->errors, 1);
+  EXPECT_EQ(caller->outcome->errorText, APIManager::kCantReachServerMessage);
+  EXPECT_EQ(caller->outcome->errorText.find(port), std::string::npos);
+  EXPECT_TRUE(log().Contains(LogLevel::Warning, "HandleResponse: no exchange (NoConnection)"));
+  EXPECT_EQ(Overlays(), 0);
 }
 
 TEST_F(APIManagerTest, GetWithoutOverlayNeverShowsOne) {

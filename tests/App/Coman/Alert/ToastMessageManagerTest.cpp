@@ -130,8 +130,8 @@ TEST_F(ButtonExtensionTest, BindsTheValueOfItsTurnAndListenersAddUp) {
   std::vector<Button*> buttons;
   for (int i = 0; i < 3; ++i) buttons.push_back(GameObject::Create("Row")->AddComponent<Button>());
   std::vector<int> clicks;
-  for (int i = 0; i < 3; ++i)
-    ButtonExtension::AddEventListener(buttons[i], i,
+  for (std::size_t i = 0; i < 3; ++i)
+    ButtonExtension::AddEventListener(buttons[i], static_cast<int>(i),
                                       [&clicks](int index) { clicks.push_back(index); });
   buttons[2]->Press();
   buttons[0]->Press();

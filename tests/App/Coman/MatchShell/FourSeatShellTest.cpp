@@ -25,7 +25,7 @@ namespace {
 constexpr int kUserId = 12;
 
 // A four-seat game reduced to what the shell calls.
-class FourSeatProbe : public MatchShell<LudoDataModel, LudoSound> {
+class FourSeatProbe : public MatchShell<SeatFamily::FourSeats, LudoDataModel, LudoSound> {
  public:
   int players = 2;
   std::vector<int> results;

@@ -21,6 +21,7 @@
 #include "engine/Random.h"
 #include "engine/Settings.h"
 #include "support/ScreenTest.h"
+#include "support/TempAssets.h"
 
 namespace match_screen_test {
 
@@ -30,22 +31,9 @@ class MatchScreenFixture : public testing_support::ScreenTest {
  protected:
   void SetUp() override {
     ScreenTest::SetUp();
-    namespace fs = std::filesystem;
-    const fs::path real = engine::AssetsDir();
-    char pattern[] = "/tmp/qv-match-assets-XXXXXX";
-    ASSERT_NE(::mkdtemp(pattern), nullptr);
-    assets_ = pattern;
-    fs::create_directories(assets_ / "scenes");
-    fs::create_symlink(fs::absolute(real / "resources"), assets_ / "resources");
-    for (const auto& entry : fs::directory_iterator(real / "scenes")) {
-      const std::string name = entry.path().filename().string();
-      if (name == "Home.json" || name == "MatchComplite.json") continue;
-      fs::create_symlink(fs::absolute(entry.path()), assets_ / "scenes" / name);
-    }
-    for (const char* stub : {"Home", "MatchComplite"}) {
-      std::ofstream(assets_ / "scenes" / (std::string(stub) + ".json")) << R"({"objects": []})";
-    }
-    engine::Settings::Set("assets.dir", assets_.string());
+    const std::vector<std::string> standIns = {"Home", "MatchComplite"};
+    assets_.Make(testing_support::TempAssets::RealScenesBut(standIns), standIns,
+                 R"({"objects": []})");
     engine::Settings::Set("backend.host", "127.0.0.1:9");
     engine::Settings::Set("audio.backend", "silent");
     engine::Audio::Shutdown();
@@ -64,15 +52,13 @@ class MatchScreenFixture : public testing_support::ScreenTest {
   void TearDown() override {
     ScreenTest::TearDown();
     engine::Random::SetSource(nullptr);
-    engine::Settings::Clear("assets.dir");
     engine::Settings::Clear("backend.host");
     engine::Settings::Clear("http.caFile");
     engine::Audio::Shutdown();
     engine::Settings::Clear("audio.backend");
     GameEvents::OnGameUpdate.Clear();
     GlobalData::Reset();
-    std::error_code ignored;
-    std::filesystem::remove_all(assets_, ignored);
+    assets_.Remove();
   }
 
   // Opens a game screen in a mode and lets the 3-second countdown run out.
@@ -98,7 +84,7 @@ class MatchScreenFixture : public testing_support::ScreenTest {
   }
 
  private:
-  std::filesystem::path assets_;
+  testing_support::TempAssets assets_;
 };
 
 }  // namespace match_screen_test

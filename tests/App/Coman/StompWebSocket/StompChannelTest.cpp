@@ -101,18 +101,9 @@ class StompChannelTest : public testing_support::EngineTest {
 
   // Runs real frames until `done` holds. The bound only turns a hang into a failure.
   bool RunUntil(const std::function<bool()>& done, int maxFrames = 20000) {
-    for (int i = 0; i < maxFrames && !done(); ++i) {
-      engine::Engine::RunFrame();
-      std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    return done();
+    return RunFramesUntil(done, kClockStanding, maxFrames);
   }
-  void RunFrames(int n) {
-    for (int i = 0; i < n; ++i) {
-      engine::Engine::RunFrame();
-      std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-  }
+  void RunFrames(int n) { RunRealFrames(n, kClockStanding); }
 
   std::vector<std::string> updates;
   std::vector<std::string> allowedErrors_;
@@ -205,12 +196,11 @@ TEST_F(StompChannelTest, RaisesEachMessageOnceWholeAndIgnoresOtherFrames) {
       WsStep::Text(Message(big)),
       WsStep::Text(Message(straddling)),
       WsStep::Text(Message(multibyte), 4),
-      WsStep::Text("MESSAGE\nx:y\n\n{\"nul\":1}\0\0\0\0"s),          // trailing NULs
-      WsStep::Text("MESSAGE\ndestination:/topic/game/7\0"s),         // no blank line
-      WsStep::Text("ERROR\nmessage:not allowed\n\nnot allowed\0"s),  // ignored
-      WsStep::Text("RECEIPT\nreceipt-id:9\n\n\0"s),                  // ignored
-      WsStep::Text("\n"),                                            // a heart-beat
-      WsStep::Text(kConnected),                                      // no second subscription
+      WsStep::Text("MESSAGE\nx:y\n\n{\"nul\":1}\0\0\0\0"s),   // trailing NULs
+      WsStep::Text("MESSAGE\ndestination:/topic/game/7\0"s),  // no blank line
+      WsStep::Text("RECEIPT\nreceipt-id:9\n\n\0"s),           // ignored
+      WsStep::Text("\n"),                                     // a heart-beat
+      WsStep::Text(kConnected),                               // no second subscription
       WsStep::Text(Message("{\"last\":true}")),
   });
   Listen();
@@ -329,7 +319,7 @@ TEST_F(StompChannelTest, ACopyThatWakesWhileTheFirstLivesDestroysItself) {
   EXPECT_EQ(StompChannels::Count(), 0u);  // neither connected
 }
 
-TEST_F(StompChannelTest, AFailedConnectLogsTheSocketErrorAndNothingElseHappens) {
+TEST_F(StompChannelTest, AFailedConnectIsASocketErrorAndIsTriedAgainAfterAPause) {
   TestCerts otherAuthority;
   ASSERT_TRUE(otherAuthority.ok()) << otherAuthority.error();
   WssTestServer::Options untrusted;
@@ -357,56 +347,148 @@ TEST_F(StompChannelTest, AFailedConnectLogsTheSocketErrorAndNothingElseHappens) 
     GameSocketService* service = Screen(std::string("Screen ") + c.name);
     service->Connect(7);
     ASSERT_TRUE(RunUntil([&] { return !log().Errors().empty(); }));
-    service->SendJson("/app/game/7/move", "{}");
-    RunFrames(50);  // time for a retry, were there one
     ASSERT_EQ(log().Errors().size(), 1u);
     EXPECT_TRUE(log().Errors()[0].starts_with("Socket error: ")) << log().Errors()[0];
     EXPECT_GT(log().Errors()[0].size(), std::string("Socket error: ").size());
+    EXPECT_TRUE(service->stomp->isDown());
+    EXPECT_FALSE(service->SendJson("/app/game/7/move", "{}"));
     EXPECT_FALSE(service->stomp->isConnected());
     EXPECT_FALSE(service->stomp->isSubscribed());
+    // The next attempt comes after its pause and fails the same way.
+    ASSERT_TRUE(RunUntil([&] { return log().Errors().size() == 2; }));
+    EXPECT_EQ(service->stomp->channel()->reconnectAttempts(), 1);
     if (c.server) {
-      EXPECT_EQ(c.server->Connections(), 1u);
+      EXPECT_EQ(c.server->Connections(), 2u);
       EXPECT_EQ(c.server->ReceivedCount(), 0u);
     }
     engine::Destroy(&service->gameObject());
+    // No screen uses it: once its last attempt is over it is let go of.
+    EXPECT_TRUE(RunUntil([&] { return StompChannels::Count() == 0; }));
+  }
+}
+
+TEST_F(StompChannelTest, ALostChannelGoesDownAtOnceAndComesBackWithTheSameFrames) {
+  struct Case {
+    const char* name;
+    WsStep ending;
+    std::string error;  // how the log line goes on after "Socket error: "
+  };
+  const Case cases[] = {
+      {"close handshake", WsStep::Close(1000, "bye"), "closed by the broker (code 1000)"},
+      {"dropped connection", WsStep::Drop(), ""},
+      {"bytes that are no frame", WsStep::Garbage(), ""},
+      {"text that is not UTF-8", WsStep::Text(Message("{\"bad\":\"\xC3(\"}")), ""},
+      {"an ERROR frame", WsStep::Text("ERROR\nmessage:not allowed\n\nnot allowed\0"s),
+       "the broker sent an ERROR frame: not allowed"},
+  };
+  allowedErrors_ = {"Socket error: "};
+  Listen();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    log().Clear();
+    WssTestServer server;
+    PointAt(server);
+    // The first connection ends after its CONNECTED; the next one stays.
+    server.Script({WsStep::Text(kConnected), c.ending});
+    GameSocketService* service = Screen(std::string("Screen ") + c.name);
+    service->Connect(7);
+    ASSERT_TRUE(RunUntil([&] { return !log().Errors().empty(); }));
+    // Set during the reconnect's pause of a second.
+    server.Script({WsStep::Text(kConnected)});
+    EXPECT_TRUE(log().Errors()[0].starts_with("Socket error: " + c.error)) << log().Errors()[0];
+    EXPECT_TRUE(service->stomp->isDown());
+    EXPECT_FALSE(service->stomp->isConnected());
+    EXPECT_FALSE(service->SendJson("/app/game/7/move", "{\"after\":1}"));
+    // The same CONNECT and SUBSCRIBE once more, on a new connection.
+    ASSERT_TRUE(RunUntil([&] { return service->stomp->isSubscribed(); }));
+    ASSERT_TRUE(RunUntil([&] { return server.ReceivedCount() >= 2; }));
+    std::vector<std::string> received = server.Received();
+    EXPECT_EQ(server.Connections(), 2u);
+    EXPECT_TRUE(received[0].starts_with("CONNECT\n"));
+    EXPECT_EQ(received[received.size() - 2], received[0]);
+    EXPECT_EQ(received.back(), StompFrames::SubscribeFrame(7));
+    EXPECT_FALSE(service->stomp->isDown());
+    EXPECT_TRUE(updates.empty());
+    engine::Destroy(&service->gameObject());
+    // The channel outlives its screen: it goes before its server does.
+    StompChannels::CloseAll();
     RunFrames(1);
   }
 }
 
-TEST_F(StompChannelTest, ABrokerThatEndsTheConnectionLeavesAQuietDeadChannel) {
-  struct Case {
-    const char* name;
-    WsStep ending;
-  };
-  const Case cases[] = {
-      {"close handshake", WsStep::Close(1000, "bye")},
-      {"dropped connection", WsStep::Drop()},
-      {"bytes that are no frame", WsStep::Garbage()},
-      {"text that is not UTF-8", WsStep::Text(Message("{\"bad\":\"\xC3(\"}"))},
-      {"message over the size limit",
-       WsStep::Text(Message(std::string(engine::WebSocket::kDefaultMaxMessageBytes, 'x')))},
-  };
+TEST_F(StompChannelTest, AChannelBackUpReceivesAgainAndClearsItsDownState) {
+  allowedErrors_ = {"Socket error: "};
+  WssTestServer server;
+  PointAt(server);
+  server.Script({WsStep::Text(kConnected), WsStep::Text(Message("{\"state\":1}"))});
   Listen();
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    WssTestServer server;
-    PointAt(server);
-    server.Script({WsStep::Text(kConnected), c.ending});
-    GameSocketService* service = Screen(std::string("Screen ") + c.name);
-    service->Connect(7);
-    ASSERT_TRUE(RunUntil([&] { return service->stomp->channel()->hasEnded(); }));
-    RunFrames(5);
-    // CONNECTED stays set; later sends go nowhere, and nothing reconnects.
-    EXPECT_TRUE(service->stomp->isConnected());
-    service->SendJson("/app/game/7/move", "{\"after\":1}");
-    RunFrames(20);
-    EXPECT_EQ(server.Connections(), 1u);
-    EXPECT_EQ(StompChannels::Count(), 0u);  // an ended channel is let go of
-    EXPECT_TRUE(updates.empty());
-    engine::Destroy(&service->gameObject());
-    RunFrames(1);
-  }
-  EXPECT_TRUE(log().Errors().empty());
+  GameSocketService* service = Screen("TicTacToe");
+  service->Connect(7);
+  ASSERT_TRUE(RunUntil([&] { return updates.size() == 1; }));
+  server.SendToAll({WsStep::Drop()});
+  ASSERT_TRUE(RunUntil([&] { return service->stomp->isDown(); }));
+  // Back up: the broker's state on subscribe reaches the screen, and sends work again.
+  ASSERT_TRUE(RunUntil([&] { return updates.size() == 2 && service->stomp->isSubscribed(); }));
+  EXPECT_FALSE(service->stomp->isDown());
+  EXPECT_EQ(updates[1], "{\"state\":1}");
+  EXPECT_EQ(service->stomp->channel()->reconnectAttempts(), 0);
+  EXPECT_TRUE(service->SendJson("/app/game/7/move", "{\"again\":1}"));
+  ASSERT_TRUE(RunUntil([&] { return server.ReceivedCount() == 5; }));
+  EXPECT_TRUE(server.Received()[4].ends_with("{\"again\":1}\0"s));
+}
+
+TEST_F(StompChannelTest, AChannelNoScreenUsesEndsQuietlyWhenLost) {
+  allowedErrors_ = {"Socket error: "};
+  WssTestServer server;
+  PointAt(server);
+  server.Script({WsStep::Text(kConnected)});
+  GameSocketService* service = Screen("Waiting");
+  service->Connect(7);
+  std::shared_ptr<StompChannel> channel = service->stomp->channel();
+  ASSERT_TRUE(RunUntil([&] { return channel->isSubscribed(); }));
+  engine::Destroy(&service->gameObject());  // the waiting room is gone; its channel is not
+  RunFrames(2);
+  EXPECT_EQ(StompChannels::Count(), 1u);
+  server.SendToAll({WsStep::Close(1000, "bye")});
+  ASSERT_TRUE(RunUntil([&] { return StompChannels::Count() == 0; }));
+  RunFrames(20);
+  EXPECT_EQ(server.Connections(), 1u);
+  EXPECT_TRUE(channel->hasEnded());
+}
+
+TEST_F(StompChannelTest, AnOversizeMessageIsDroppedAloneAndTheChannelStaysUp) {
+  WssTestServer server;
+  PointAt(server);
+  const std::string huge =
+      Message("\"" + std::string(StompFrames::MessageAssembler::kMaxMessageBytes, 'x') + "\"");
+  server.Script(
+      {WsStep::Text(kConnected), WsStep::Text(huge), WsStep::Text(Message("{\"good\":1}"))});
+  Listen();
+  GameSocketService* service = Screen("TicTacToe");
+  service->Connect(7);
+  ASSERT_TRUE(RunUntil([&] { return !updates.empty(); }));
+  EXPECT_EQ(updates, (std::vector<std::string>{"{\"good\":1}"}));
+  EXPECT_TRUE(service->stomp->channel()->isOpen());
+  EXPECT_FALSE(service->stomp->isDown());
+  EXPECT_TRUE(log().Contains("an oversize broker message was dropped"));
+  EXPECT_EQ(server.Connections(), 1u);
+}
+
+TEST_F(StompChannelTest, FramesSplitAcrossMessagesAndSharingOneAreEachRaisedOnce) {
+  WssTestServer server;
+  PointAt(server);
+  const std::string two = Message("{\"one\":1}") + "\n" + Message("{\"two\":2}");
+  const std::string lengthed =
+      "MESSAGE\ndestination:/topic/game/7\ncontent-length:11\n\n{\"three\":3}\0\n"s;
+  server.Script({WsStep::Text(kConnected.substr(0, 10)), WsStep::Text(kConnected.substr(10)),
+                 WsStep::Text(two), WsStep::Text(lengthed.substr(0, 30)),
+                 WsStep::Text(lengthed.substr(30))});
+  Listen();
+  GameSocketService* service = Screen("TicTacToe");
+  service->Connect(7);
+  ASSERT_TRUE(RunUntil([&] { return updates.size() == 3; }));
+  EXPECT_EQ(updates, (std::vector<std::string>{"{\"one\":1}", "{\"two\":2}", "{\"three\":3}"}));
+  EXPECT_TRUE(service->stomp->isSubscribed());
 }
 
 TEST_F(StompChannelTest, EngineShutdownDropsChannelsThatNoScreenHolds) {

@@ -2,8 +2,10 @@
 // received pieces, without any socket.
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "Coman/StompWebSocket/StompFrames.h"
@@ -153,6 +155,115 @@ TEST(StompFramesTest, AnOversizeMessageIsDroppedWholeAndTheNextOneArrives) {
   std::optional<std::string> full = exact.Piece(std::string(kMax, 'c'), true);
   ASSERT_TRUE(full);
   EXPECT_EQ(full->size(), kMax);
+}
+
+// ---- Splitting the received stream into frames --------------------------------------------
+
+using StompFrames::Frame;
+using StompFrames::FrameSplitter;
+
+// The frames of `stream` fed in pieces of `pieceSize` bytes.
+std::vector<Frame> Split(std::string_view stream, std::size_t pieceSize,
+                         std::size_t* dropped = nullptr) {
+  FrameSplitter splitter;
+  std::vector<Frame> frames;
+  std::size_t lost = 0;
+  for (std::size_t at = 0; at < stream.size(); at += pieceSize) {
+    lost += splitter.Feed(stream.substr(at, pieceSize), frames);
+  }
+  if (dropped) *dropped = lost;
+  return frames;
+}
+
+// Commands and bodies, one "COMMAND|body" text a frame.
+std::vector<std::string> Shown(const std::vector<Frame>& frames) {
+  std::vector<std::string> out;
+  for (const Frame& f : frames) out.push_back(f.command + "|" + f.body);
+  return out;
+}
+
+TEST(StompFramesTest, TheStreamSplitsIntoTheSameFramesWhereverTheMessagesEnd) {
+  // Heart-beats between frames, a NUL-plus-line-feed ending, a body with a NUL inside that its
+  // content-length covers, a carriage return before the line feeds, trailing NULs, and a
+  // frame whose NUL comes before any blank line.
+  const std::string stream =
+      "\n\nCONNECTED\nversion:1.2\nheart-beat:0,0\n\n\0\n"
+      "MESSAGE\ndestination:/topic/game/7\nmessage-id:1\n\n{\"a\":1}\0\n"
+      "MESSAGE\ncontent-length:8\nmessage-id:2\n\n{\"b\"\0:2}\0"
+      "MESSAGE\r\nmessage-id:3\r\n\r\n{\"c\":3}\0\0\0"
+      "\n"
+      "MESSAGE\ndestination:/topic/game/7\0"
+      "RECEIPT\nreceipt-id:9\n\n\0"s;
+  const std::vector<std::string> expected = {
+      "CONNECTED|",        "MESSAGE|{\"a\":1}", "MESSAGE|{\"b\"\0:2}"s,
+      "MESSAGE|{\"c\":3}", "MESSAGE|",          "RECEIPT|"};
+  for (std::size_t piece = 1; piece <= stream.size(); ++piece) {
+    SCOPED_TRACE("pieces of " + std::to_string(piece) + " bytes");
+    std::size_t dropped = 0;
+    std::vector<Frame> frames = Split(stream, piece, &dropped);
+    ASSERT_EQ(Shown(frames), expected);
+    EXPECT_EQ(dropped, 0u);
+    EXPECT_EQ(frames[1].Header("destination"), std::optional<std::string>("/topic/game/7"));
+    EXPECT_EQ(frames[2].Header("message-id"), std::optional<std::string>("2"));
+    EXPECT_EQ(frames[3].Header("message-id"), std::optional<std::string>("3"));
+    EXPECT_EQ(frames[4].Header("destination"), std::optional<std::string>("/topic/game/7"));
+  }
+}
+
+TEST(StompFramesTest, TwoFramesInOneMessageAndAFrameLeftHalfWay) {
+  FrameSplitter splitter;
+  std::vector<Frame> frames;
+  EXPECT_EQ(splitter.Feed("MESSAGE\n\n{}\0MESSAGE\n\n[]\0MESSAGE\nid:4\n\n{\"x\""s, frames), 0u);
+  EXPECT_EQ(Shown(frames), (std::vector<std::string>{"MESSAGE|{}", "MESSAGE|[]"}));
+  EXPECT_GT(splitter.pendingBytes(), 0u);
+  splitter.Feed(":1}\0"s, frames);
+  ASSERT_EQ(frames.size(), 3u);
+  EXPECT_EQ(frames[2].body, "{\"x\":1}");
+  EXPECT_EQ(splitter.pendingBytes(), 0u);
+  // A connection that ends mid-frame leaves nothing behind for the next one.
+  splitter.Feed("MESSAGE\n\n{\"lost\"", frames);
+  splitter.Reset();
+  splitter.Feed("MESSAGE\n\n{\"new\":1}\0"s, frames);
+  EXPECT_EQ(frames.back().body, "{\"new\":1}");
+}
+
+TEST(StompFramesTest, BrokenOrOversizeFramesAreDroppedAndReadingGoesOn) {
+  constexpr std::size_t kMax = FrameSplitter::kMaxFrameBytes;
+  struct Case {
+    const char* what;
+    std::string stream;
+  } cases[] = {
+      {"a body longer than its content-length", "MESSAGE\ncontent-length:2\n\n{}xx\0"s},
+      {"a content-length over the limit",
+       "MESSAGE\ncontent-length:" + std::to_string(kMax + 1) + "\n\n{}\0"s},
+      {"a frame that grows past the limit", "MESSAGE\n\n" + std::string(kMax + 10, 'x') + "\0"s},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    for (std::size_t piece : {std::size_t{1} << 16, c.stream.size()}) {
+      FrameSplitter splitter;
+      std::vector<Frame> frames;
+      std::size_t dropped = 0;
+      for (std::size_t at = 0; at < c.stream.size(); at += piece) {
+        dropped += splitter.Feed(std::string_view(c.stream).substr(at, piece), frames);
+      }
+      dropped += splitter.Feed("MESSAGE\n\n{\"next\":1}\0"s, frames);
+      EXPECT_EQ(dropped, 1u);
+      EXPECT_EQ(Shown(frames), (std::vector<std::string>{"MESSAGE|{\"next\":1}"}));
+      EXPECT_EQ(splitter.pendingBytes(), 0u);
+    }
+  }
+  // A content-length that is not a number is no length: the body runs to its NUL.
+  EXPECT_EQ(Shown(Split("MESSAGE\ncontent-length:x\n\n{}\0"s, 64)),
+            (std::vector<std::string>{"MESSAGE|{}"}));
+}
+
+TEST(StompFramesTest, ReconnectPausesGrowToHalfAMinute) {
+  const double expected[] = {1, 2, 4, 8, 16, 30, 30, 30};
+  for (int attempt = 0; attempt < 8; ++attempt) {
+    EXPECT_EQ(StompFrames::ReconnectPauseSeconds(attempt), expected[attempt]) << attempt;
+  }
+  EXPECT_EQ(StompFrames::ReconnectPauseSeconds(1000), 30);
 }
 
 }  // namespace
