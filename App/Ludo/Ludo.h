@@ -40,7 +40,7 @@ struct LudoCornerObjects {
   std::vector<engine::Ref<engine::Image>> KatiBottomImageArray;        // rings (slots 1, 3)
 };
 
-class Ludo : public MatchShell<LudoDataModel, LudoSound> {
+class Ludo : public MatchShell<SeatFamily::FourSeats, LudoDataModel, LudoSound> {
  public:
   Ludo();
 

@@ -331,3 +331,23 @@ TEST_F(LudoScreen, LeaveAndFinishedSeatsAreDrawnAsTheyStand) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(LudoScreen, TheModeChooserOpensTheMatchInEachLocalMode) {
+  for (SelectedGameType mode : {SelectedGameType::PlayOffline, SelectedGameType::PlayWithAI}) {
+    GlobalData::SelectedGameIndex = GameName::Ludo;
+    LoadScene("GameType");
+    Tap(mode == SelectedGameType::PlayOffline ? "Canvas/SafeArea/PlayOfflineButton"
+                                              : "Canvas/SafeArea/PlayWithAIButton");
+    Frame();
+    ASSERT_EQ(ActiveScene(), "Ludo");
+    ASSERT_NE(Game(), nullptr);
+    EXPECT_EQ(Game()->selectedGameType, mode);
+    Run(3.1, 0.05);
+    EXPECT_EQ(TextOf("Player3Panel/Name"),
+              mode == SelectedGameType::PlayOffline ? "Player 2" : "AI");
+  }
+}
+
+}  // namespace
