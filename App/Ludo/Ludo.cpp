@@ -496,15 +496,18 @@ void Ludo::PulseDie() {
 void Ludo::StartDiceScaleAnimactionManager() {
   const bool slot1 = SlotOfSeat(ludoData.activePlayerIndex) == 1;
   bool& rolled = slot1 ? IsDiceRolled : IsDiceRolledForPlayer2;
-  if (strikeRestart_) {
+  if (ludoOrgData.isJustRemovePlayer) {
+    // A player left and the turn was handed on: a fresh roll, even though the back end marks
+    // that hand-over as a strike too (read as a strike, the seat would keep the rolled flag of
+    // its last turn and could never roll again).
+    PulseDie();
+    rolled = false;
+    ludoOrgData.isJustRemovePlayer = false;
+  } else if (strikeRestart_) {
     if (!rolled) PulseDie();
   } else if (ludoData.updateCount == -1) {
     PulseDie();
     rolled = false;
-  } else if (ludoOrgData.isJustRemovePlayer) {
-    PulseDie();
-    rolled = false;
-    ludoOrgData.isJustRemovePlayer = false;
   } else if (ludoData.numberOfStepsToMove != 0) {
     PulseDie();
     rolled = false;

@@ -36,6 +36,7 @@ struct W {
   bool roll = false;
   bool strike = false;
   bool done = false;
+  bool removed = false;
 };
 
 std::string Wire(const W& w, const std::vector<P>& players) {
@@ -49,6 +50,7 @@ std::string Wire(const W& w, const std::vector<P>& players) {
   s.updateCount = w.update;
   s.isJustUpdateDiceData = w.roll;
   s.isJustSkipCountUpdate = w.strike;
+  s.isJustRemovePlayer = w.removed;
   for (const P& p : players) {
     LudoPlayerDataModel r;
     r.name = p.name;
@@ -315,6 +317,29 @@ TEST_F(LudoOnline, OnlyTheBackEndsFirstSeatSendsAStrikeOfAnySeat) {
       EXPECT_EQ(g->ludoData.players[0].playerSkipCount, 1);  // applied locally only
     }
   }
+}
+
+TEST_F(LudoOnline, ATurnHandedOnByAQuitOpensAFreshRoll) {
+  Open(4);
+  const std::vector<P> seats{kMe, {"B", 22, {5, 0, 0, 0}}, {"C", 23}, {"D", 24}};
+  Receive(Wire({.active = 0, .die = 3, .update = 2, .roll = true},
+               {{"Asha", kUserId, {0, 0, 0, 0}}, seats[1], seats[2], seats[3]}));
+  Run(0.5);  // no token can move: the turn passes to B
+  Ludo* g = Game();
+  ASSERT_EQ(g->ludoData.activePlayerIndex, 2);
+  EXPECT_TRUE(g->IsDiceRolled);
+  // B quits; the back end hands the turn round to this phone's seat, marked as a strike and
+  // as a removal.
+  std::vector<P> after = seats;
+  after[1].locs = {0, 0, 0, 0};
+  Receive(Wire({.active = 0, .die = 3, .update = 2, .strike = true, .removed = true}, after));
+  Run(0.3);
+  EXPECT_EQ(g->ludoData.activePlayerIndex, 1);
+  EXPECT_FALSE(g->IsDiceRolled);
+  FixedDie(6);
+  Tap("Player1Panel/Dice");
+  EXPECT_EQ(g->SendCount(), 1);
+  EXPECT_TRUE(g->LastSent().isJustUpdateDiceData);
 }
 
 }  // namespace
