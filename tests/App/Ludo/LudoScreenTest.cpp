@@ -316,7 +316,10 @@ TEST_F(LudoScreen, ComputerWithoutAMovePassesBackToTheUser) {
 TEST_F(LudoScreen, LeaveAndFinishedSeatsAreDrawnAsTheyStand) {
   OpenPastCountdown("Ludo", SelectedGameType::PlayOffline);
   Seat(1).isRichedAllKatiToHome = true;
+  Seat(1).playerKatisCurrentLocation = {57, 57, 57, 57};
+  Seat(1).score = LudoRules::kMaxScore;
   Seat(2).isPlayerLeaveTheContest = true;
+  Seat(2).playerKatisCurrentLocation = {30, 0, 0, 0};
   Seat(2).playerSkipCount = 2;
   Game()->UpdatePlayersInformation();
   EXPECT_EQ(TextOf("Player1Panel/Score"), "Score 324");
@@ -327,6 +330,9 @@ TEST_F(LudoScreen, LeaveAndFinishedSeatsAreDrawnAsTheyStand) {
   EXPECT_TRUE(IsActive("Player3Panel/SecondsBg"));
   EXPECT_EQ(ColorOf("Player3Panel/Strikes/Strike2/Dot"), kRed);
   EXPECT_EQ(ColorOf("Player3Panel/Strikes/Strike3/Dot"), kGreen);
+  // Four tokens home share the home point: they spread over their home spots.
+  const engine::Vec2 home1 = Game()->corners[0].HomeBaseLoactionArray[1]->rect().anchoredPosition;
+  EXPECT_FLOAT_EQ(Token(1, 2)->rect().anchoredPosition.x, home1.x);
   KeepScreenshot("ludo-result-state");
 }
 
