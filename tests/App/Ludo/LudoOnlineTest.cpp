@@ -26,6 +26,7 @@ struct P {
   int userId = 0;
   std::vector<int> locs{0, 0, 0, 0};
   int skip = 0;
+  bool left = false;
 };
 
 struct W {
@@ -57,6 +58,7 @@ std::string Wire(const W& w, const std::vector<P>& players) {
     r.userId = p.userId;
     r.playerKatisCurrentLocation = p.locs;
     r.playerSkipCount = p.skip;
+    r.isPlayerLeaveTheContest = p.left;
     s.players.push_back(r);
   }
   return engine::ToJson(s);
@@ -340,6 +342,29 @@ TEST_F(LudoOnline, ATurnHandedOnByAQuitOpensAFreshRoll) {
   Tap("Player1Panel/Dice");
   EXPECT_EQ(g->SendCount(), 1);
   EXPECT_TRUE(g->LastSent().isJustUpdateDiceData);
+}
+
+TEST_F(LudoOnline, FourSeatsHandTheTurnRoundInSeatOrderSkippingThoseWhoLeft) {
+  Open(4);
+  std::vector<P> seats{{"A", 21}, kMe, {"C", 23}, {"D", 24}};
+  Receive(Wire({.active = 0, .update = -1}, seats));
+  Ludo* g = Game();
+  ASSERT_EQ(g->myIndex, 2);
+  std::vector<int> onMove;  // wire seats, from 0
+  for (int update = 0; update < 4; ++update) {
+    const int wire = BoardTurn::WireSeatOf(g->ludoData.activePlayerIndex, 2, 4) - 1;
+    onMove.push_back(wire);
+    // A roll of 3 with every token in base passes the turn on this phone.
+    Receive(Wire({.active = wire, .die = 3, .update = update, .roll = true}, seats));
+    Run(0.5);
+  }
+  EXPECT_EQ(onMove, (std::vector<int>{0, 1, 2, 3}));
+  EXPECT_EQ(BoardTurn::WireSeatOf(g->ludoData.activePlayerIndex, 2, 4), 1);
+  // With C out, B's pass goes to D.
+  seats[2].left = true;
+  Receive(Wire({.active = 1, .die = 2, .update = 4, .roll = true}, seats));
+  Run(0.5);
+  EXPECT_EQ(BoardTurn::WireSeatOf(g->ludoData.activePlayerIndex, 2, 4), 4);
 }
 
 }  // namespace
