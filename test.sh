@@ -9,9 +9,10 @@ bash tools/install-deps.sh
 BUILD_DIR=${QV_TEST_BUILD_DIR:-build/test}
 JOBS=${QV_JOBS:-$(nproc)}
 
-bash tools/check-format.sh
-
+# Configured first, so the format check's tidy pass reads this build's compile commands.
 cmake -S . -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DQV_SANITIZE=ON -DQV_WERROR=ON
+QV_TEST_BUILD_DIR="$BUILD_DIR" QV_JOBS="$JOBS" bash tools/check-format.sh
+
 cmake --build "$BUILD_DIR" -j "$JOBS"
 
 # Tests run headless and keep their files out of the user's home.

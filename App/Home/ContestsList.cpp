@@ -8,11 +8,11 @@
 
 #include "Coman/API/APIEndpoints.h"
 #include "Coman/API/APIManager.h"
+#include "Coman/Alert/ScreenToast.h"
 #include "Coman/ButtonExtension.h"
 #include "Coman/NumberFormat.h"
 #include "Coman/UserDataManager/GlobalData.h"
 #include "Coman/UserDataManager/UserDataManager.h"
-#include "Login/ScreenToast.h"
 
 using engine::GameObject;
 using engine::Log;

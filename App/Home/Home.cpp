@@ -9,6 +9,7 @@
 
 #include "Coman/API/APIEndpoints.h"
 #include "Coman/API/APIManager.h"
+#include "Coman/Alert/ScreenToast.h"
 #include "Coman/ButtonExtension.h"
 #include "Coman/ConfirmationDialog.h"
 #include "Coman/NumberFormat.h"
@@ -16,7 +17,6 @@
 #include "Coman/UserDataManager/GlobalData.h"
 #include "Coman/UserDataManager/UserDataManager.h"
 #include "Coman/UserStaticData.h"
-#include "Login/ScreenToast.h"
 
 using engine::GameObject;
 using engine::Log;

@@ -8,11 +8,11 @@
 
 #include "Coman/API/APIEndpoints.h"
 #include "Coman/API/APIManager.h"
+#include "Coman/Alert/ScreenToast.h"
 #include "Coman/NumberFormat.h"
 #include "Coman/UserDataManager/GameEnums.h"
 #include "Coman/UserDataManager/GlobalData.h"
 #include "Home/GameScenes.h"
-#include "Login/ScreenToast.h"
 
 using engine::GameObject;
 using engine::Log;

@@ -10,6 +10,7 @@
 
 #include "Coman/API/APIEndpoints.h"
 #include "Coman/API/APIManager.h"
+#include "Coman/Alert/ScreenToast.h"
 #include "Coman/ButtonExtension.h"
 #include "Coman/ConfirmationDialog.h"
 #include "Coman/NumberFormat.h"
@@ -19,7 +20,6 @@
 #include "Coman/UserDataManager/UserDataManager.h"
 #include "Coman/UserStaticData.h"
 #include "Home/GameScenes.h"
-#include "Login/ScreenToast.h"
 
 using engine::GameObject;
 using engine::Log;

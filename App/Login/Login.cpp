@@ -8,10 +8,10 @@
 
 #include "Coman/API/APIEndpoints.h"
 #include "Coman/API/APIManager.h"
+#include "Coman/Alert/ScreenToast.h"
 #include "Coman/UserDataManager/GlobalData.h"
 #include "Coman/UserStaticData.h"
 #include "Login/EntryText.h"
-#include "Login/ScreenToast.h"
 
 QV_REGISTER_COMPONENT(Login);
 QV_REGISTER_UI_ACTION(Login, LoginButtonTapped);

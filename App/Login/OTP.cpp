@@ -9,12 +9,12 @@
 
 #include "Coman/API/APIEndpoints.h"
 #include "Coman/API/APIManager.h"
+#include "Coman/Alert/ScreenToast.h"
 #include "Coman/NumberFormat.h"
 #include "Coman/UserDataManager/GlobalData.h"
 #include "Coman/UserDataManager/UserDataManager.h"
 #include "Coman/UserStaticData.h"
 #include "Login/EntryText.h"
-#include "Login/ScreenToast.h"
 
 using engine::Log;
 

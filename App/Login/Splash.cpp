@@ -8,8 +8,8 @@
 
 #include "Coman/API/APIEndpoints.h"
 #include "Coman/API/APIManager.h"
+#include "Coman/Alert/ScreenToast.h"
 #include "Coman/UserDataManager/UserDataManager.h"
-#include "Login/ScreenToast.h"
 
 QV_REGISTER_COMPONENT(Splash);
 

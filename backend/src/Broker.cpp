@@ -394,9 +394,9 @@ void Broker::Impl::OnSend(ConnectionId id, Connection& c, const StompFrame& f) {
 
 void Broker::Publish(std::int64_t sessionId, std::string_view json) {
   try {
-    // A completed session keeps the state its completion stored with the result. A match
-    // state changes with every move: it is kept across a crash of the process, but not
-    // flushed to the disk each time.
+    // A match state changes with every move: it is kept across a crash of the process, but
+    // not flushed to the disk each time. A completed session keeps the state its completion
+    // stored with the result.
     RelaxedSync relaxed(impl_->db);
     Statement(impl_->db,
               "UPDATE game_sessions SET state_json = ?1 WHERE id = ?2 AND status <> 'completed'")

@@ -1,5 +1,7 @@
 #include "support/ScreenTest.h"
 
+#include <cmath>
+
 #include "engine/Scene.h"
 #include "engine/UI.h"
 
@@ -72,7 +74,7 @@ void ScreenTest::Type(std::string_view utf8) {
 }
 
 void ScreenTest::Run(double seconds, double dt) {
-  int frames = static_cast<int>(seconds / dt + 0.5);
+  int frames = static_cast<int>(std::lround(seconds / dt));
   Frames(frames < 1 ? 1 : frames, dt);
 }
 

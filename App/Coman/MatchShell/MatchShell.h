@@ -187,6 +187,8 @@ class MatchShell : public MatchShellBase {
       const std::int64_t end = ends[step];
       while (end > engine::Time::UnixMillis()) {
         const std::int64_t left = end - engine::Time::UnixMillis();
+        // The ring moves in whole tenths of a second: the cut is meant.
+        // NOLINTNEXTLINE(bugprone-integer-division)
         if (ring) ring->fillAmount = static_cast<float>(left / 100) / 10.0f;
         co_await engine::WaitForSeconds(0.01);
       }

@@ -62,7 +62,7 @@ std::string UserDataManager::GetToken() {
   if (stored && !stored->empty()) return *stored;
   if (!PlayerPrefs::HasKey(PlayerPrefsKeys::token)) return stored.value_or("");
 
-  const std::string plain = PlayerPrefs::GetString(PlayerPrefsKeys::token, "");
+  std::string plain = PlayerPrefs::GetString(PlayerPrefsKeys::token, "");
   if (!SecureStore::Set(PlayerPrefsKeys::token, plain)) {
     // Keep the plain copy rather than lose the sign-in; the next call tries again.
     Log::Warning("GetToken could not move the stored token to protected storage");

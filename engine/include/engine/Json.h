@@ -139,6 +139,7 @@ void WriteRecord(Json& out, const T& record) {
 
 template <class T>
 void Write(Json& out, const T& value) {
+  // NOLINTNEXTLINE(bugprone-branch-clone): one branch per type, only one is compiled
   if constexpr (std::is_same_v<T, bool>) {
     out = value;
   } else if constexpr (std::is_integral_v<T>) {

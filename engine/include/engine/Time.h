@@ -5,6 +5,7 @@
 //   real time      seconds since start-up, runs on while the app is in the background
 //   wall clock     Unix milliseconds
 //   fixed step     the physics step (game time)
+#include <cmath>
 #include <cstdint>
 #include <memory>
 
@@ -35,7 +36,7 @@ class FakeClock : public Clock {
  public:
   void AdvanceFrame(double seconds) {
     real_ += seconds;
-    wall_ += static_cast<std::int64_t>(seconds * 1000.0 + 0.5);
+    wall_ += std::llround(seconds * 1000.0);
     game_ += seconds;
   }
   void AdvanceReal(double seconds) { real_ += seconds; }

@@ -8,6 +8,8 @@
 #include <sstream>
 #include <unordered_map>
 
+#include <nlohmann/json.hpp>
+
 #include "engine/Log.h"
 #include "engine/Settings.h"
 #include "routine_internal.h"

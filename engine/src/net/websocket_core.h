@@ -83,6 +83,7 @@ class WebSocketCore : public std::enable_shared_from_this<WebSocketCore> {
   void Call(const std::shared_ptr<const Fn>& handler, Args&&... args) {
     if (detached || !handler || !*handler) return;
     // The callback may replace itself or destroy the WebSocket: keep this copy alive meanwhile.
+    // NOLINTNEXTLINE(performance-unnecessary-copy-initialization)
     std::shared_ptr<const Fn> keep = handler;
     try {
       (*keep)(std::forward<Args>(args)...);
@@ -122,6 +123,7 @@ class WebSocketCore : public std::enable_shared_from_this<WebSocketCore> {
   double timeoutSeconds = net::kDefaultTimeoutSeconds;
   double pingSeconds = net::kDefaultPingSeconds;
   double pingTimeoutSeconds = net::kDefaultPingTimeoutSeconds;
+  bool tcpNoDelay = true;  // false only to measure what Nagle's delay costs
 
   std::shared_ptr<const WebSocket::OpenHandler> onOpen;
   std::shared_ptr<const WebSocket::ReceiveHandler> onReceive;

@@ -9,16 +9,18 @@ namespace {
 
 class DefaultSource : public RandomSource {
  public:
-  DefaultSource() {
-    std::random_device device;
-    std::seed_seq seq{device(), device(), device(), device()};
-    engine_.seed(seq);
-  }
+  DefaultSource() : engine_(FromDevice()) {}
   // The top 53 bits scaled into [0, 1): every result is exact and 1.0 cannot occur.
   double Next01() override { return static_cast<double>(engine_() >> 11) * 0x1.0p-53; }
   void Seed(std::uint64_t seed) { engine_.seed(seed); }
 
  private:
+  static std::mt19937_64 FromDevice() {
+    std::random_device device;
+    std::seed_seq seq{device(), device(), device(), device()};
+    return std::mt19937_64(seq);
+  }
+
   std::mt19937_64 engine_;
 };
 

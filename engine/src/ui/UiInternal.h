@@ -7,6 +7,8 @@
 #include <utility>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
 #include "engine/Log.h"
 #include "engine/Scene.h"
 #include "engine/UI.h"

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/Json.h"
 #include "engine/Scene.h"
 #include "engine/UI.h"
 #include "support/ScreenTest.h"

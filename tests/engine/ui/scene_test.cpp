@@ -5,6 +5,7 @@
 
 #include <unistd.h>
 
+#include "engine/Json.h"
 #include "engine/Platform.h"
 #include "engine/Render.h"
 #include "engine/Scene.h"

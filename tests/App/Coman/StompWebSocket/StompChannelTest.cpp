@@ -401,12 +401,17 @@ TEST_F(StompChannelTest, ALostChannelGoesDownAtOnceAndComesBackWithTheSameFrames
     EXPECT_FALSE(service->SendJson("/app/game/7/move", "{\"after\":1}"));
     // The same CONNECT and SUBSCRIBE once more, on a new connection.
     ASSERT_TRUE(RunUntil([&] { return service->stomp->isSubscribed(); }));
-    ASSERT_TRUE(RunUntil([&] { return server.ReceivedCount() >= 2; }));
+    // The client counts itself subscribed once it has sent the frame; the server's thread
+    // records it a moment later.
+    ASSERT_TRUE(RunUntil([&] {
+      std::vector<std::string> r = server.Received();
+      return server.Connections() == 2u && r.size() >= 2 &&
+             r.back() == StompFrames::SubscribeFrame(7);
+    }));
     std::vector<std::string> received = server.Received();
     EXPECT_EQ(server.Connections(), 2u);
     EXPECT_TRUE(received[0].starts_with("CONNECT\n"));
     EXPECT_EQ(received[received.size() - 2], received[0]);
-    EXPECT_EQ(received.back(), StompFrames::SubscribeFrame(7));
     EXPECT_FALSE(service->stomp->isDown());
     EXPECT_TRUE(updates.empty());
     engine::Destroy(&service->gameObject());
