@@ -136,8 +136,11 @@ void Ludo::LudoInitialDataSetup() {
     }
   }
   ludoData = ludoOrgData.DeepCopy();
-  Space1XUnit = static_cast<float>(engine::Device::ScreenWidth() / 35);
-  Space1YUnit = static_cast<float>(engine::Device::ScreenWidth() / 40);
+  // Whole-number units of the screen width.
+  const int xUnit = engine::Device::ScreenWidth() / 35;
+  const int yUnit = engine::Device::ScreenWidth() / 40;
+  Space1XUnit = static_cast<float>(xUnit);
+  Space1YUnit = static_cast<float>(yUnit);
   SetUpPlayersByMode("Player 1", "Player 2");
 }
 
@@ -386,7 +389,9 @@ engine::Routine Ludo::MovePlayerKati() {
 }
 
 float Ludo::KillNextStepTimeFunc(int currentIndex) const {
-  return KillNextStepTime - static_cast<float>(currentIndex / 10);
+  // Whole tens: from square 10 on the wait is negative and each step takes one frame.
+  const int tens = currentIndex / 10;
+  return KillNextStepTime - static_cast<float>(tens);
 }
 
 engine::Routine Ludo::PlayerKilCheckFor2Players() {
@@ -405,7 +410,8 @@ engine::Routine Ludo::PlayerKilCheck() {
   const std::optional<LudoRules::Capture> capture =
       LudoRules::FindCapture(globals, mover, k - 1, GlodelKatiIndexsToKill);
   if (capture) {
-    const int g = globals[static_cast<std::size_t>((mover - 1) * LudoRules::kTokens + k - 1)];
+    const int slot = (mover - 1) * LudoRules::kTokens + k - 1;
+    const int g = globals[static_cast<std::size_t>(slot)];
     Log::Info("currentIndex " + std::to_string(g));
     IsKillAnyPlayer = true;
     LudoSound::PlayAudio("PlayerDie");
@@ -505,10 +511,8 @@ void Ludo::StartDiceScaleAnimactionManager() {
     ludoOrgData.isJustRemovePlayer = false;
   } else if (strikeRestart_) {
     if (!rolled) PulseDie();
-  } else if (ludoData.updateCount == -1) {
-    PulseDie();
-    rolled = false;
-  } else if (ludoData.numberOfStepsToMove != 0) {
+  } else if (ludoData.updateCount == -1 || ludoData.numberOfStepsToMove != 0) {
+    // The first roll of the match, or a new turn after a roll.
     PulseDie();
     rolled = false;
   }

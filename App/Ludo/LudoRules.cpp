@@ -190,7 +190,8 @@ std::optional<Capture> FindCapture(const std::vector<int>& globals, int moverSea
                                    const std::vector<int>& captureSquares) {
   const int seats = static_cast<int>(globals.size()) / kTokens;
   const auto at = [&](int seat, int token) {
-    return globals[static_cast<std::size_t>((seat - 1) * kTokens + token)];
+    const int slot = (seat - 1) * kTokens + token;
+    return globals[static_cast<std::size_t>(slot)];
   };
   if (moverSeat < 1 || moverSeat > seats || moverToken < 0 || moverToken >= kTokens) {
     return std::nullopt;
