@@ -310,8 +310,9 @@ class MatchShell : public MatchShellBase {
     }
   }
 
-  // ---- Four-seat expiry: a strike for the seat on move.
-  void HandleSkipCount() {
+  // ---- Four-seat expiry: a strike for the seat on move. A game may override it (Ludo holds
+  // the strike back while a move is being walked).
+  virtual void HandleSkipCount() {
     const int seat = matchData.activePlayerIndex;
     if (selectedGameType == ::SelectedGameType::PlayOnline) {
       engine::Log::Info("handel skip data for onlline  " + std::to_string(seat));
@@ -333,8 +334,8 @@ class MatchShell : public MatchShellBase {
     GameSocketService::Instance->Connect(session);
   }
 
-  // One broker message body.
-  void HandleGameUpdate(const std::string& json) {
+  // One broker message body. A game with its own checks of received states overrides it.
+  virtual void HandleGameUpdate(const std::string& json) {
     engine::Log::Info(std::string(18, '\n') + match_shell_detail::kReceiveHeader);
     engine::Log::Info(json);
     if (selectedGameType != ::SelectedGameType::PlayOnline) {
@@ -465,6 +466,9 @@ class MatchShell : public MatchShellBase {
   virtual void StartDiceScaleAnimactionManager() {}
   virtual void StartMovePlayerKati() {}
   virtual void StartDiceRollingAnimation(int /*diceNumber*/, int /*seat*/) {}
+  // Four-seat games: every turn start, before the slot's own part. Returning false skips the
+  // slot's turn prompt (the game's local seat is not known yet); only the timer runs.
+  virtual bool TurnStarting(int /*slot*/) { return true; }
 
  protected:
   bool IsFourSeat() const override { return kFourSeat; }
@@ -566,7 +570,10 @@ class MatchShell : public MatchShellBase {
     engine::Log::Info("- - - - - StartPlayerTimeIndicator - Active Player Index: " +
                       std::to_string(seat));
     const int slot = SlotOfSeat(seat);
-    if (slot == 1) {
+    const bool prompt = TurnStarting(slot);
+    if (!prompt) {
+      // Only the timer's own display.
+    } else if (slot == 1) {
       IsIAmActive = true;
       Sound::PlayAudio("MyTurn");
       StartRoutine(ShowMessage("Your Turn"));
