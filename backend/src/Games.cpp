@@ -20,7 +20,8 @@ const std::array<GameEntry, 5> kGames = {{
     {2, "snakes and ladders", SeatFamily::FourSeat, kFourSeatLeaverField, 2, 138, nullptr, nullptr},
     // 4 x (56 + 25).
     {3, "Ludo", SeatFamily::FourSeat, kFourSeatLeaverField, 4, 324, nullptr, nullptr},
-    {4, "chess", SeatFamily::TwoSeat, kTwoSeatLeaverField, 0, 1, AddChessStartingBoard, nullptr},
+    {ChessGame::kGameId, "chess", SeatFamily::TwoSeat, kTwoSeatLeaverField, 0, 1,
+     AddChessStartingBoard, ChessGame::Make},
     {5, "pool", SeatFamily::TwoSeat, kTwoSeatLeaverField, 0, 1, nullptr, nullptr},
 }};
 
