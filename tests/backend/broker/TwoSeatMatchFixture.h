@@ -54,6 +54,53 @@ class TwoSeatMatchTest : public BrokerTest {
 
   Json Stored() { return Json::parse(StoredState(session)); }
 
+  // From the match's start, with `game`'s tick once a second in mind: nothing a second before
+  // the deadline, then a strike on the first seat, which keeps its turn. Returns the struck
+  // state both players got.
+  Json FirstStrikeAtTheDeadline(backend::SessionGame& game, std::int64_t deadlineMs) {
+    game.OnTick(broker());
+    now_ += deadlineMs - 1000;
+    game.OnTick(broker());
+    EXPECT_TRUE(States(*clientA).empty());
+    now_ += 1000;
+    game.OnTick(broker());
+    std::vector<Json> struck = States(*clientB);
+    EXPECT_EQ(States(*clientA), struck);
+    if (struck.size() != 1u) {
+      ADD_FAILURE() << struck.size() << " states after the deadline";
+      return Json();
+    }
+    EXPECT_EQ(struck[0]["players"][0]["userSkipCount"], 1);
+    EXPECT_EQ(struck[0]["players"][1]["userSkipCount"], 0);
+    EXPECT_EQ(struck[0]["activePlayerIndex"], 0);
+    EXPECT_EQ(struck[0]["isContestCompleted"], false);
+    return struck[0];
+  }
+
+  // Lets `seat`'s turn run out `strikes` times, then checks that the match ended with the seat
+  // marked as left after its third strike and the other player ranked first.
+  void ExpectStruckOut(backend::SessionGame& game, std::int64_t deadlineMs, int seat, int strikes) {
+    for (int strike = 1; strike <= strikes; ++strike) {
+      now_ += deadlineMs;
+      game.OnTick(broker());
+    }
+    const Json last = Stored();
+    const Json& player = last["players"][static_cast<std::size_t>(seat)];
+    EXPECT_EQ(player["userSkipCount"], 3);
+    EXPECT_EQ(player["isUserLeaveTheContest"], true);
+    EXPECT_EQ(last["isContestCompleted"], true);
+    auto result = Result();
+    const SignedIn& struck = seat == 0 ? a : b;
+    const SignedIn& other = seat == 0 ? b : a;
+    EXPECT_EQ(result[other.id].first, 1);
+    EXPECT_EQ(result[struck.id].first, 2);
+    for (Client* client : {clientA.get(), clientB.get()}) {
+      std::vector<Json> got = States(*client);
+      ASSERT_FALSE(got.empty());
+      EXPECT_EQ(got.back(), last);
+    }
+  }
+
   // The ranked result as the result screen reads it, by user id: (rank, prize).
   std::map<std::int64_t, std::pair<int, double>> Result() {
     std::map<std::int64_t, std::pair<int, double>> out;

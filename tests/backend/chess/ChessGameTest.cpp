@@ -293,36 +293,16 @@ TEST_F(ChessGameTest, ACheckThatLeavesTheSideOnMoveAMoveIsNoMate) {
 }
 
 TEST_F(ChessGameTest, ATurnThatRunsOutStrikesTheSeatOnMoveAndTheThirdStrikeEndsTheMatch) {
-  game->ExpireTurns(broker());
-  now_ += backend::ChessGame::kTurnDeadlineMs - 1000;
-  game->ExpireTurns(broker());
-  EXPECT_TRUE(States(*clientA).empty());
-  now_ += 1000;
-  game->ExpireTurns(broker());
-  std::vector<Json> struck = States(*clientB);
-  ASSERT_EQ(struck.size(), 1u);
-  EXPECT_EQ(struck[0]["players"][0]["userSkipCount"], 1);
-  EXPECT_EQ(struck[0]["activePlayerIndex"], 0);  // the seat keeps its turn
-  EXPECT_EQ(struck[0]["chessBoard"], StartingBoard());
+  const Json struck = FirstStrikeAtTheDeadline(*game, backend::ChessGame::kTurnDeadlineMs);
+  EXPECT_EQ(struck["chessBoard"], StartingBoard());
 
-  // A move starts a full turn for the other seat.
+  // A move starts a full turn for the other seat, whose third strike ends the match.
   PlayAccepted(*clientA, a, Moved(StartingBoard(), 12, 28));
   game->ExpireTurns(broker());
   now_ += backend::ChessGame::kTurnDeadlineMs - 1000;
   game->ExpireTurns(broker());
   EXPECT_EQ(Stored()["players"][1]["userSkipCount"], 0);
-  for (int strike = 1; strike <= 3; ++strike) {
-    now_ += backend::ChessGame::kTurnDeadlineMs;
-    game->ExpireTurns(broker());
-  }
-  const Json last = Stored();
-  EXPECT_EQ(last["players"][1]["userSkipCount"], 3);
-  EXPECT_EQ(last["players"][1]["isUserLeaveTheContest"], true);
-  EXPECT_EQ(last["isContestCompleted"], true);
-  auto result = Result();
-  EXPECT_EQ(result[a.id].first, 1);
-  EXPECT_EQ(result[b.id].first, 2);
-  EXPECT_EQ(States(*clientB).back(), last);
+  ExpectStruckOut(*game, backend::ChessGame::kTurnDeadlineMs, 1, 3);
 }
 
 TEST_F(ChessGameTest, AQuitGivesTheMatchToTheOtherPlayer) {

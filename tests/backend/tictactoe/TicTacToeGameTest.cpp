@@ -164,32 +164,9 @@ TEST_F(TicTacToeGameTest, AFullBoardWithoutALineIsADrawThatSharesThePrizes) {
 }
 
 TEST_F(TicTacToeGameTest, ATurnThatRunsOutStrikesTheSeatOnMoveAndTheThirdStrikeEndsTheMatch) {
-  game->ExpireTurns(broker());
-  now_ += backend::TicTacToeGame::kTurnDeadlineMs - 1000;
-  game->ExpireTurns(broker());
-  EXPECT_TRUE(States(*clientA).empty());
-
-  now_ += 1000;
-  game->ExpireTurns(broker());
-  std::vector<Json> struck = States(*clientB);
-  ASSERT_EQ(struck.size(), 1u);
-  EXPECT_EQ(struck[0]["players"][0]["userSkipCount"], 1);
-  EXPECT_EQ(struck[0]["players"][1]["userSkipCount"], 0);
-  EXPECT_EQ(struck[0]["activePlayerIndex"], 0);  // the seat keeps its turn
-  EXPECT_EQ(struck[0]["isContestCompleted"], false);
-
-  for (int strike = 2; strike <= 3; ++strike) {
-    now_ += backend::TicTacToeGame::kTurnDeadlineMs;
-    game->ExpireTurns(broker());
-  }
-  Json last = Stored();
-  EXPECT_EQ(last["players"][0]["userSkipCount"], 3);
-  EXPECT_EQ(last["players"][0]["isUserLeaveTheContest"], true);
-  EXPECT_EQ(last["isContestCompleted"], true);
-  auto result = Result();
-  EXPECT_EQ(result[b.id].first, 1);
-  EXPECT_EQ(result[a.id].first, 2);
-  EXPECT_EQ(States(*clientA).back(), last);
+  const Json struck = FirstStrikeAtTheDeadline(*game, backend::TicTacToeGame::kTurnDeadlineMs);
+  EXPECT_EQ(struck["ticTacToeBoard"], started.at(0)["ticTacToeBoard"]);
+  ExpectStruckOut(*game, backend::TicTacToeGame::kTurnDeadlineMs, 0, 2);
 }
 
 TEST_F(TicTacToeGameTest, EveryNewStateStartsAFullTurnButARefusedMoveGivesNoTime) {
