@@ -23,7 +23,8 @@ const std::array<GameEntry, 5> kGames = {{
     // 4 x (56 + 25).
     {LudoGame::kGameId, "Ludo", SeatFamily::FourSeat, kFourSeatLeaverField, 4, 324, nullptr,
      LudoGame::Make, LudoGame::Leave},
-    {4, "chess", SeatFamily::TwoSeat, kTwoSeatLeaverField, 0, 1, AddChessStartingBoard, nullptr},
+    {ChessGame::kGameId, "chess", SeatFamily::TwoSeat, kTwoSeatLeaverField, 0, 1,
+     AddChessStartingBoard, ChessGame::Make, nullptr},
     {5, "pool", SeatFamily::TwoSeat, kTwoSeatLeaverField, 0, 1, nullptr, nullptr},
 }};
 

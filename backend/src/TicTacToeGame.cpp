@@ -2,14 +2,9 @@
 #include "TicTacToeGame.h"
 
 #include <array>
-#include <iterator>
 #include <optional>
-#include <stdexcept>
 #include <string>
 #include <vector>
-
-#include "Games.h"
-#include "backend/Log.h"
 
 namespace backend {
 namespace {
@@ -29,17 +24,6 @@ constexpr std::array<std::array<int, 3>, 8> kLines{{
 }};
 
 using Board = std::array<std::string, kCells>;
-
-std::string StateText(const Json& state) {
-  return state.dump(-1, ' ', false, Json::error_handler_t::replace);
-}
-
-std::optional<std::int64_t> IntAt(const Json& object, const char* key) {
-  if (!object.is_object()) return std::nullopt;
-  auto it = object.find(key);
-  if (it == object.end() || !it->is_number_integer()) return std::nullopt;
-  return it->get<std::int64_t>();
-}
 
 // The state's board, when it is nine texts.
 std::optional<Board> ReadBoard(const Json& state) {
@@ -76,13 +60,6 @@ bool IsEmpty(const Board& b) {
   return true;
 }
 
-// The seat on move of a two-seat state, or nothing when the state does not say.
-std::optional<int> SeatOnMove(const Json& state) {
-  std::optional<std::int64_t> active = IntAt(state, "activePlayerIndex");
-  if (!active || *active < 0 || *active > 1) return std::nullopt;
-  return static_cast<int>(*active);
-}
-
 }  // namespace
 
 void TicTacToeGame::AddBoard(Json& state) {
@@ -90,23 +67,13 @@ void TicTacToeGame::AddBoard(Json& state) {
 }
 
 MatchGame::Verdict TicTacToeGame::ApplyMove(const Move& move, Json& state) {
-  // A refused move goes back as the unchanged state to the sender alone: its screen cleared
-  // its turn when it sent, and gets it back from this answer.
-  auto refuse = [](const std::string& why) { return Verdict::Resent(why); };
-
-  Json& players = state["players"];
-  if (players.size() != 2) return Verdict::Dropped("the state does not hold two players");
   std::optional<Board> board = ReadBoard(state);
   if (!board) return Verdict::Dropped("the state's board is not nine cells");
-  std::optional<int> active = SeatOnMove(state);
-  if (!active) return Verdict::Dropped("the state names no seat on move");
-
+  if (std::optional<Verdict> refused = CheckSenderOnMove(move, state)) return *refused;
+  // A refused move goes back as the unchanged state to the sender alone.
+  auto refuse = [](const std::string& why) { return Verdict::Resent(why); };
+  Json& players = state["players"];
   const int seat = move.senderSeat;
-  if (seat < 0 || seat > 1 ||
-      IntAt(players[static_cast<std::size_t>(seat)], "userId") !=
-          std::optional<std::int64_t>(move.senderUserId))
-    return Verdict::Dropped("the sender's seat is not in the state");
-  if (*active != seat) return refuse("it is not the sender's turn");
 
   std::optional<std::int64_t> position = IntAt(move.payload, "position");
   if (!position || *position < 0 || *position >= kCells)
@@ -137,63 +104,12 @@ MatchGame::Verdict TicTacToeGame::ApplyMove(const Move& move, Json& state) {
 }
 
 void TicTacToeGame::ExpireTurns(BrokerContext& context) {
-  const std::vector<PlayedSession> rows = LoadPlayedSessions(context.db(), kGameId);
-  const std::int64_t now = context.Now();
-  std::map<std::int64_t, std::int64_t> turns;
-  for (const PlayedSession& row : rows) {
-    Json state = Json::parse(row.state, nullptr, false);
-    std::optional<Board> board = IsSessionState(state) ? ReadBoard(state) : std::optional<Board>();
+  deadline_.Expire(context, [](const Json& state) -> std::optional<TurnDeadline::Turn> {
+    std::optional<Board> board = ReadBoard(state);
     std::optional<int> active = board ? SeatOnMove(state) : std::nullopt;
-    if (!active || state["players"].size() != 2) continue;  // nothing this code can judge
-
-    // A turn begins whenever the published state changes; a refused move, answered with the
-    // state unchanged, gives no one more time.
-    auto known = turnStartedMs_.find(row.id);
-    auto seen = lastState_.find(row.id);
-    std::int64_t started = 0;
-    if (known == turnStartedMs_.end() || seen == lastState_.end()) {
-      started = IsEmpty(*board) ? row.startedMs : now;
-    } else if (seen->second != row.state) {
-      started = now;
-    } else {
-      started = known->second;
-    }
-    lastState_[row.id] = row.state;
-    turns[row.id] = started;
-    if (now - started < kTurnDeadlineMs) continue;
-
-    Json& player = state["players"][static_cast<std::size_t>(*active)];
-    const std::int64_t strikes = IntAt(player, "userSkipCount").value_or(0) + 1;
-    player["userSkipCount"] = strikes;
-    LogInfo("session " + std::to_string(row.id) + ": seat " + std::to_string(*active) +
-            " let its turn run out (strike " + std::to_string(strikes) + ")");
-    if (strikes > 2) {
-      player[kTwoSeatLeaverField] = true;
-      const Json& other = state["players"][static_cast<std::size_t>(1 - *active)];
-      std::vector<Placing> placings(2);
-      placings[static_cast<std::size_t>(*active)] = {IntAt(player, "userId").value_or(0), 2, 0,
-                                                     true};
-      placings[static_cast<std::size_t>(1 - *active)] = {IntAt(other, "userId").value_or(0), 1, 0,
-                                                         false};
-      turns.erase(row.id);
-      lastState_.erase(row.id);
-      try {
-        CompleteSession(context, row.id, placings, std::move(state));
-      } catch (const std::exception& e) {
-        LogWarning("session " + std::to_string(row.id) + ": could not end the match: " + e.what());
-      }
-      continue;
-    }
-    const std::string text = StateText(state);
-    context.Publish(row.id, text);
-    lastState_[row.id] = text;
-    turns[row.id] = now;
-  }
-  // Matches that are no longer played are forgotten.
-  turnStartedMs_ = std::move(turns);
-  for (auto it = lastState_.begin(); it != lastState_.end();) {
-    it = turnStartedMs_.count(it->first) ? std::next(it) : lastState_.erase(it);
-  }
+    if (!active) return std::nullopt;
+    return TurnDeadline::Turn{*active, IsEmpty(*board)};
+  });
 }
 
 }  // namespace backend

@@ -13,11 +13,10 @@
 // rules refuse is answered with the unchanged state to the sender alone, so its screen, which waits
 // for the back end's answer, gets the turn back while the other player's screen is left alone.
 #include <cstdint>
-#include <map>
 #include <memory>
-#include <string>
 
 #include "Sessions.h"
+#include "TwoSeatRules.h"
 
 namespace backend {
 
@@ -42,10 +41,7 @@ class TicTacToeGame : public MatchGame {
   void OnTick(BrokerContext& context) override { ExpireTurns(context); }
 
  private:
-  // When the current turn of each match began, as far as this process saw it, and the state
-  // text it saw then: a new state is a new turn.
-  std::map<std::int64_t, std::int64_t> turnStartedMs_;
-  std::map<std::int64_t, std::string> lastState_;
+  TurnDeadline deadline_{kGameId, kTurnDeadlineMs};
 };
 
 }  // namespace backend

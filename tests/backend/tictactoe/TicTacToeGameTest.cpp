@@ -5,49 +5,20 @@
 #include <string>
 #include <vector>
 
-#include "backend/broker/BrokerFixture.h"
+#include "backend/broker/TwoSeatMatchFixture.h"
 // The game's rules are internal to the back end's library.
 #include "TicTacToeGame.h"
 
 namespace backend_test {
 namespace {
 
-class TicTacToeGameTest : public BrokerTest {
+class TicTacToeGameTest : public TwoSeatMatchTest {
  protected:
   void SetUp() override {
     BrokerTest::SetUp();
     auto rules = std::make_unique<backend::TicTacToeGame>();
     game = rules.get();
-    broker().RegisterGame(1, std::move(rules));
-    a = SignIn("919000000001");
-    b = SignIn("919000000002");
-    std::int64_t duel = 0;
-    const Json contests = Send("GET", "games/1/contests", "", a.token).data()["contestsList"];
-    for (const Json& c : contests)
-      if (c["contestSize"] == 2 && duel == 0) duel = c["contestId"].get<std::int64_t>();
-    ASSERT_GT(duel, 0);
-    for (const SignedIn* u : {&a, &b}) {
-      Reply joined = Send("POST", "contests/" + std::to_string(duel) + "/join",
-                          Body({{"userId", std::to_string(u->id)}}), u->token);
-      ASSERT_TRUE(joined.status()) << joined.message();
-      session = joined.data()["sessionId"].get<std::int64_t>();
-    }
-    balanceA = Balance(a);
-    balanceB = Balance(b);
-    clientA = Connected(a);
-    clientB = Connected(b);
-    Feed(*clientA, SubscribeFrame(session));
-    Feed(*clientB, SubscribeFrame(session));
-    ASSERT_EQ(States(*clientA).size(), 1u);  // the started state
-    ASSERT_EQ(States(*clientB).size(), 1u);
-  }
-
-  // The match states a client received since the last look.
-  static std::vector<Json> States(Client& client) {
-    std::vector<Json> out;
-    for (const backend::StompFrame& f : client.connection.Take())
-      if (f.command == "MESSAGE") out.push_back(Json::parse(f.body));
-    return out;
+    StartMatch(backend::TicTacToeGame::kGameId, std::move(rules));
   }
 
   // A placement as the client sends it.
@@ -62,24 +33,7 @@ class TicTacToeGameTest : public BrokerTest {
     Feed(client, SendFrameTo(MoveDestination(session), move.dump()));
   }
 
-  Json Stored() { return Json::parse(StoredState(session)); }
-
-  // The ranked result as the result screen reads it, by user id: (rank, prize).
-  std::map<std::int64_t, std::pair<int, double>> Result() {
-    std::map<std::int64_t, std::pair<int, double>> out;
-    Reply r = Send("GET", "game-results/session/" + std::to_string(session), "", a.token);
-    EXPECT_TRUE(r.status()) << r.message();
-    const Json rows = r.data()["result"];
-    for (const Json& row : rows)
-      out[row["userId"].get<std::int64_t>()] = {row["rank"].get<int>(), row["prize"].get<double>()};
-    return out;
-  }
-
   backend::TicTacToeGame* game = nullptr;
-  SignedIn a, b;
-  std::int64_t session = 0;
-  double balanceA = 0, balanceB = 0;
-  std::unique_ptr<Client> clientA, clientB;
 };
 
 TEST_F(TicTacToeGameTest, APlacementIsBroadcastWithTheTurnPassed) {
@@ -210,32 +164,9 @@ TEST_F(TicTacToeGameTest, AFullBoardWithoutALineIsADrawThatSharesThePrizes) {
 }
 
 TEST_F(TicTacToeGameTest, ATurnThatRunsOutStrikesTheSeatOnMoveAndTheThirdStrikeEndsTheMatch) {
-  game->ExpireTurns(broker());
-  now_ += backend::TicTacToeGame::kTurnDeadlineMs - 1000;
-  game->ExpireTurns(broker());
-  EXPECT_TRUE(States(*clientA).empty());
-
-  now_ += 1000;
-  game->ExpireTurns(broker());
-  std::vector<Json> struck = States(*clientB);
-  ASSERT_EQ(struck.size(), 1u);
-  EXPECT_EQ(struck[0]["players"][0]["userSkipCount"], 1);
-  EXPECT_EQ(struck[0]["players"][1]["userSkipCount"], 0);
-  EXPECT_EQ(struck[0]["activePlayerIndex"], 0);  // the seat keeps its turn
-  EXPECT_EQ(struck[0]["isContestCompleted"], false);
-
-  for (int strike = 2; strike <= 3; ++strike) {
-    now_ += backend::TicTacToeGame::kTurnDeadlineMs;
-    game->ExpireTurns(broker());
-  }
-  Json last = Stored();
-  EXPECT_EQ(last["players"][0]["userSkipCount"], 3);
-  EXPECT_EQ(last["players"][0]["isUserLeaveTheContest"], true);
-  EXPECT_EQ(last["isContestCompleted"], true);
-  auto result = Result();
-  EXPECT_EQ(result[b.id].first, 1);
-  EXPECT_EQ(result[a.id].first, 2);
-  EXPECT_EQ(States(*clientA).back(), last);
+  const Json struck = FirstStrikeAtTheDeadline(*game, backend::TicTacToeGame::kTurnDeadlineMs);
+  EXPECT_EQ(struck["ticTacToeBoard"], started.at(0)["ticTacToeBoard"]);
+  ExpectStruckOut(*game, backend::TicTacToeGame::kTurnDeadlineMs, 0, 2);
 }
 
 TEST_F(TicTacToeGameTest, EveryNewStateStartsAFullTurnButARefusedMoveGivesNoTime) {
