@@ -85,12 +85,11 @@ bool IsEnemy(const Board& board, int index, bool isWhite) {
 
 Board StartBoard() {
   Board board(kSquares);
-  for (int c = 0; c < 8; ++c) {
-    board[static_cast<std::size_t>(c)] = std::string(kBackRow[static_cast<std::size_t>(c)]) + "W";
-    board[static_cast<std::size_t>(8 + c)] = "PawnW";
-    board[static_cast<std::size_t>(48 + c)] = "PawnB";
-    board[static_cast<std::size_t>(56 + c)] =
-        std::string(kBackRow[static_cast<std::size_t>(c)]) + "B";
+  for (std::size_t c = 0; c < kBackRow.size(); ++c) {
+    board[c] = std::string(kBackRow[c]) + "W";
+    board[8 + c] = "PawnW";
+    board[48 + c] = "PawnB";
+    board[56 + c] = std::string(kBackRow[c]) + "B";
   }
   return board;
 }
@@ -251,8 +250,7 @@ MoveListPairs GetAllMoves(const Board& board, bool isWhite, int enPassant) {
 
 int GetPieceValue(std::string_view piece) {
   if (IsKind(piece, "Pawn")) return 1;
-  if (IsKind(piece, "Knight")) return 3;
-  if (IsKind(piece, "Bishop")) return 3;
+  if (IsKind(piece, "Knight") || IsKind(piece, "Bishop")) return 3;
   if (IsKind(piece, "Rook")) return 5;
   if (IsKind(piece, "Queen")) return 9;
   if (IsKind(piece, "King")) return 100;

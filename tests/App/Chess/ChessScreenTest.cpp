@@ -107,8 +107,14 @@ TEST_F(ChessScreen, RefusedTapsLeaveTheBoardAsItWas) {
 
 TEST_F(ChessScreen, PromotionWaitsForTheChoiceAndTheTurnPassesAfterIt) {
   OpenPastCountdown("Chess", SelectedGameType::PlayOffline);
-  SetBoard(chess_test::With({{4, "KingW"}, {52, "PawnW"}, {63, "KingB"}, {8, "PawnW"}}), 1);
+  SetBoard(
+      chess_test::With({{4, "KingW"}, {52, "PawnW"}, {63, "KingB"}, {8, "PawnW"}, {61, "RookB"}}),
+      1);
   TapSquare(52);
+  // The capture target keeps its piece, marked red; the empty one gets the mark.
+  EXPECT_EQ(Piece(61)->sprite, "Sprites/Chess/Rook");
+  EXPECT_EQ(Piece(61)->color, kCapture);
+  EXPECT_EQ(Piece(60)->sprite, "Sprites/Chess/Move");
   TapSquare(60);
   Chess* game = Game();
   EXPECT_EQ(game->PawnPromotionIndex, 60);
