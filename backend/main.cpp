@@ -24,7 +24,10 @@ int main(int argc, char** argv) {
                 << backend::LimitFlags()
                 << "environment: QV_BACKEND_PORT, QV_BACKEND_DATA_DIR, QV_BACKEND_DB,\n"
                    "             QV_BACKEND_OUTBOX, QV_BACKEND_MIN_APP_VERSION,\n"
-                   "             QV_BACKEND_LOG_FILE\n";
+                   "             QV_BACKEND_LOG_FILE\n"
+                   "test only (never for real play): --test-ludo-dice R,R,... (every roll in\n"
+                   "       order), --test-ludo-dice-seed N, --test-ludo-start L,L,L,L (every\n"
+                   "       seat's token locations 0-57 at the start)\n";
       return 0;
     }
   }

@@ -9,7 +9,8 @@ files and stay small:
   lobby-profile-default    the profile picture shown until a player's own one arrives
   lobby-game-tictactoe, lobby-game-snakes, lobby-game-ludo, lobby-game-chess, lobby-game-pool
                            the five game pictures on the home screen
-  lobby-icon-settings, lobby-icon-wallet, lobby-icon-back, lobby-icon-lock, lobby-icon-phone
+  lobby-icon-settings, lobby-icon-wallet, lobby-icon-back, lobby-icon-lock, lobby-icon-phone,
+  lobby-icon-trophy, lobby-icon-chip
                            small white icons that the screens tint
 Run from anywhere: python3 tools/lobby-make-sprites.py
 """
@@ -361,6 +362,25 @@ def icons():
     frame = d_subtract(d_box(64, 64, 34, 56, 12), d_box(64, 60, 26, 40, 4))
     c.fill(d_subtract(frame, d_circle(64, 110, 4)), WHITE)
     c.write("lobby-icon-phone")
+    # Trophy: the online mode (contests with prizes).
+    c = Canvas(s)
+    cup = d_union(d_subtract(d_box(64, 44, 34, 30, 6), d_box(64, 14, 40, 14)),
+                  d_circle(64, 60, 30))
+    cup = d_subtract(cup, d_box(64, 8, 40, 6))
+    handles = d_union(d_ring(28, 46, 14, 5), d_ring(100, 46, 14, 5))
+    c.fill(d_union(cup, d_subtract(handles, d_box(64, 46, 26, 30))), WHITE)
+    c.fill(d_box(64, 96, 8, 12), WHITE)
+    c.fill(d_box(64, 112, 28, 7, 4), WHITE)
+    c.write("lobby-icon-trophy")
+    # Chip: the computer opponent.
+    c = Canvas(s)
+    body = d_subtract(d_box(64, 64, 34, 34, 8), d_box(64, 64, 16, 16, 3))
+    pins = []
+    for k in (-20, 0, 20):
+        pins += [d_box(64 + k, 20, 4, 10, 2), d_box(64 + k, 108, 4, 10, 2),
+                 d_box(20, 64 + k, 10, 4, 2), d_box(108, 64 + k, 10, 4, 2)]
+    c.fill(d_union(body, *pins), WHITE)
+    c.write("lobby-icon-chip")
 
 
 def main():

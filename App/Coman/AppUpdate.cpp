@@ -22,6 +22,8 @@ constexpr const char* kDefaultMakerUrl = "https://www.zentavo.example/";
 
 void AppUpdate::Serialize(engine::Fields& f) {
   f("CloseButton", CloseButton);
+  f("titleText", titleText);
+  f("bodyText", bodyText);
 }
 
 void AppUpdate::Start() {
@@ -29,6 +31,14 @@ void AppUpdate::Start() {
     isForceUpdate = PlayerPrefs::GetInt("AppUpdate-isForceUpdate");
   engine::Log::Info("AppUpdate - isForceUpdate " + std::to_string(isForceUpdate));
   if (CloseButton) CloseButton->SetActive(isForceUpdate != 1);
+  if (isForceUpdate == 1) {
+    // This version can no longer play: the screen says so instead of offering an update.
+    if (titleText) titleText->text = "Update required";
+    if (bodyText)
+      bodyText->text =
+          "This version of Zentavo can no longer play. Download the new version to keep "
+          "playing your games and contests.";
+  }
 }
 
 void AppUpdate::Update() {

@@ -5,11 +5,14 @@
 // button is hidden, back does nothing and only the download button acts.
 #include <engine/GameObject.h>
 #include <engine/Ref.h>
+#include <engine/UI.h>
 
 class AppUpdate : public engine::Component {
  public:
   int isForceUpdate = 0;  // read from "AppUpdate-isForceUpdate" when the screen starts
   engine::Ref<engine::GameObject> CloseButton;
+  // The screen's own words, which say whether the update may wait.
+  engine::Ref<engine::Text> titleText, bodyText;
 
   void Serialize(engine::Fields& f) override;
   void Start() override;

@@ -19,6 +19,7 @@ void InternetError::Serialize(engine::Fields& f) {
   f("ErrorMessageText", ErrorMessageText);
   f("TryAgainButtonText", TryAgainButtonText);
   f("MessagePopupPrefab", MessagePopupPrefab);
+  f("messageCard", messageCard);
 }
 
 void InternetError::Start() {
@@ -47,20 +48,25 @@ void InternetError::TryAgainButtonTapped() {
   engine::SceneManager::LoadScene(target);
 }
 
-void InternetError::HidePopUpOnButtonTapped(int /*index*/) {
+void InternetError::ClosePopUp() {
   if (popup) engine::Destroy(popup);
   popup.reset();
+  if (messageCard) messageCard->SetActive(true);
+}
+
+void InternetError::HidePopUpOnButtonTapped(int /*index*/) {
+  ClosePopUp();
 }
 
 engine::Routine InternetError::ShowPopUp(std::string message) {
-  if (popup) engine::Destroy(popup);
-  popup.reset();
+  ClosePopUp();
   GameObject* copy = engine::Instantiate(MessagePopupPrefab, &gameObject());
   if (copy == nullptr) {
     engine::Log::Error("InternetError: the message pop-up template is missing");
     co_return;
   }
   popup = copy->ref();
+  if (messageCard) messageCard->SetActive(false);
   if (GameObject* label = copy->FindByPath("1/1/0/0")) {
     if (auto* text = label->GetComponent<engine::Text>()) text->text = message;
   }
@@ -69,6 +75,5 @@ engine::Routine InternetError::ShowPopUp(std::string message) {
                                       [this](int index) { HidePopUpOnButtonTapped(index); });
   }
   co_await engine::WaitForSeconds(UserStaticData::PopUpTime);
-  if (popup) engine::Destroy(popup);
-  popup.reset();
+  ClosePopUp();
 }

@@ -19,6 +19,8 @@ class InternetError : public engine::Component {
   // The timed message pop-up: its button on child 0 closes it, its label is at 1/1/0/0.
   engine::Prefab MessagePopupPrefab;
   engine::Ref<engine::GameObject> popup;  // the pop-up shown last
+  // The screen's own icon and message: hidden while the pop-up says the same in front of it.
+  engine::Ref<engine::GameObject> messageCard;
 
   void Serialize(engine::Fields& f) override;
   void Start() override;
@@ -27,4 +29,7 @@ class InternetError : public engine::Component {
   void HidePopUpOnButtonTapped(int index);
   // Runs on this screen: one pop-up at a time, removed after UserStaticData::PopUpTime seconds.
   engine::Routine ShowPopUp(std::string message);
+
+ private:
+  void ClosePopUp();
 };

@@ -185,7 +185,24 @@ void MatchComplite::UpdateData() {
   } else if (showLocal) {
     UpdateUI();
   }
+  CloseTitleGap();
   Log::Info("updateUI end");
+}
+
+void MatchComplite::CloseTitleGap() {
+  constexpr float kTitleLine = 110;  // the title's height and the space under it
+  if (!titleText) return;
+  GameObject* area = titleText->gameObject().parent();
+  if (area == nullptr) return;
+  const float want = titleText->text.empty() ? kTitleLine : 0;
+  const float move = want - titleGapClosed_;
+  if (move == 0) return;
+  for (int i = 0; i < area->childCount(); ++i) {
+    GameObject* child = area->GetChild(i);
+    if (child != nullptr && (child->name() == "Header" || child->name().starts_with("Row")))
+      child->rect().anchoredPosition.y += move;
+  }
+  titleGapClosed_ = want;
 }
 
 engine::Routine MatchComplite::CallGetResultApi() {

@@ -45,6 +45,10 @@ class MatchComplite : public engine::Component {
   void BackButtonAction();
 
  private:
+  // With no title line (an online result names no winner) the table moves up into its place,
+  // so no blank line stands between the heading and the table.
+  void CloseTitleGap();
+  float titleGapClosed_ = 0;
   // Tic-tac-toe and chess: `firstWins` / `secondWins` are the result values in which row 0 or
   // row 1 wins; the names are of row 0 and row 1, and of the two winners' titles.
   void TwoPlayerResult(int result, int firstWins, int secondWins, const char* firstWinText,

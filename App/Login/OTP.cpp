@@ -66,15 +66,28 @@ void OTP::BackButtonAction() {
   engine::SceneManager::LoadScene("Login");
 }
 
+void OTP::ShowResendReady(bool ready) {
+  engine::Text* label = resendOtpButtonText.get();
+  if (label == nullptr) return;
+  label->color.a = ready ? 1.0f : 0.4f;
+  if (engine::GameObject* button = label->gameObject().parent())
+    if (auto* outline = button->GetComponent<engine::Image>())
+      outline->color.a = ready ? 0.6f : 0.22f;
+}
+
 engine::Routine OTP::ReSendOtpTimerFunc() {
   float counter = 50;
+  ShowResendReady(false);
   do {
     time = counter;
     if (resendOtpButtonText) resendOtpButtonText->text = "Resend OTP in " + FormatGeneral(counter);
     co_await engine::WaitForSeconds(1.0);
     counter -= 1;
   } while (counter >= 0);
-  if (time == 0 && resendOtpButtonText) resendOtpButtonText->text = "Resend OTP";
+  if (time == 0 && resendOtpButtonText) {
+    resendOtpButtonText->text = "Resend OTP";
+    ShowResendReady(true);
+  }
 }
 
 engine::Routine OTP::ReSendOtpApiCall() {

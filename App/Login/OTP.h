@@ -43,6 +43,8 @@ class OTP : public engine::Component {
   void BackButtonTapped();
   void BackButtonAction();
   engine::Routine ReSendOtpTimerFunc();
+  // The resend control looks disabled while its countdown runs (taps do nothing then).
+  void ShowResendReady(bool ready);
   engine::Routine ReSendOtpApiCall();
   engine::Routine LoginApiCall();
   void SaveApiDataAndShowHomeScreen(UserDataModel userData);

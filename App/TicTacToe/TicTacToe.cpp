@@ -150,6 +150,8 @@ void TicTacToe::DrawBoard() {
     engine::Image* image = TTTBoardImagesArray[i].get();
     if (image == nullptr) continue;
     const std::string& mark = TTTData.ticTacToeBoard[i];
+    // A cell the broker sent as null counts as empty for the rules, but its picture stays.
+    if (std::find(keptPictures_.begin(), keptPictures_.end(), i) != keptPictures_.end()) continue;
     if (mark.empty()) {
       image->sprite.clear();
       image->color = kInvisible;
@@ -161,6 +163,10 @@ void TicTacToe::DrawBoard() {
       image->color = match_colors::kGreen;
     }
   }
+}
+
+void TicTacToe::NoteReceivedText(const std::string& json) {
+  keptPictures_ = engine::NullElementsOf(json, "ticTacToeBoard");
 }
 
 void TicTacToe::FixUpReceived(TicTacToeDataModel& state) {

@@ -49,8 +49,12 @@ class TicTacToe : public MatchShell<SeatFamily::TwoSeats, TicTacToeDataModel, Ti
   void InitialDataSetup() override { TTTInitialDataSetup(); }
   std::string TurnText(int seat) override { return seat == 1 ? "Player O" : "Player X"; }
   void FixUpReceived(TicTacToeDataModel& state) override;
+  void NoteReceivedText(const std::string& json) override;
   void TransformForSecondSeat(TicTacToeDataModel& state) override;
 
  private:
   void PlaceMark(int cell, const char* mark);
+
+  // Cells of the last received board that came as null: their pictures are left as they were.
+  std::vector<std::size_t> keptPictures_;
 };

@@ -204,7 +204,7 @@ Backend::Backend(Settings settings, Clock clock) : impl_(std::make_unique<Impl>(
   impl_->db = std::make_unique<Database>(impl_->settings.dbPath);
   PrepareSchema(*impl_->db);
   impl_->broker = std::make_unique<Broker>(*impl_->db, impl_->settings, impl_->clock);
-  RegisterSessionGames(*impl_->broker);
+  RegisterSessionGames(*impl_->broker, impl_->settings);
 }
 
 Backend::~Backend() = default;

@@ -4,12 +4,15 @@
 
 #include <algorithm>
 #include <cctype>
+#include <deque>
+#include <limits>
 #include <map>
 #include <optional>
 #include <unordered_map>
 #include <vector>
 
 #include "Api.h"
+#include "Games.h"
 #include "Text.h"
 #include "backend/Database.h"
 #include "backend/Log.h"
@@ -112,6 +115,20 @@ struct Subscriber {
   std::string subscriptionId;
 };
 
+// A message of a paced session that waits for its turn, with the subscriptions it was meant
+// for when it was sent (one who subscribes later got the newer stored state instead).
+struct PendingMessage {
+  std::string json;
+  std::vector<Subscriber> to;
+};
+
+// The messages of one session whose broadcasts are kept a minimum time apart.
+struct PacedSession {
+  std::int64_t lastSentMs = std::numeric_limits<std::int64_t>::min() / 2;
+  std::int64_t gapMs = 0;
+  std::deque<PendingMessage> queue;
+};
+
 }  // namespace
 
 struct Broker::Impl {
@@ -122,10 +139,11 @@ struct Broker::Impl {
   std::map<std::int64_t, std::unique_ptr<SessionGame>> games;
   std::unordered_map<ConnectionId, Connection> connections;
   std::map<std::int64_t, std::vector<Subscriber>> topics;  // in the order they subscribed
+  std::map<std::int64_t, PacedSession> paced;
   ConnectionId nextConnection = 1;
   std::uint64_t nextMessage = 1;
-  RefusalTally refusals;  // reported once a minute from Tick
-  int ticks = 0;
+  RefusalTally refusals;          // reported once a minute from Tick
+  std::int64_t lastReportMs = 0;  // when they were last reported
 
   Impl(Database& d, const Settings& s, Clock c) : db(d), settings(s), clock(std::move(c)) {}
 
@@ -198,6 +216,63 @@ struct Broker::Impl {
     c.transport->Close();
   }
 
+  // How far apart the session's messages must go out: the four-seat games' screens take a
+  // message that comes too soon after the last one for a copy and drop it, so their matches
+  // are paced from the start on; 0 for the others and for a session still waiting.
+  std::int64_t GapOf(std::int64_t sessionId) {
+    Statement q(db, "SELECT game_id, status FROM game_sessions WHERE id = ?1");
+    if (!q.Bind(1, sessionId).Step() || q.Text(1) == "waiting") return 0;
+    const GameEntry* game = FindGame(q.Int(0));
+    return game ? BroadcastGapMs(*game) : 0;
+  }
+
+  // Sends to those of `to` that are still subscribed to the session.
+  void Deliver(std::int64_t sessionId, const std::vector<Subscriber>& to, std::string_view json) {
+    for (const Subscriber& s : to) {
+      auto it = connections.find(s.connection);
+      if (it == connections.end() || it->second.closing) continue;
+      auto sub = it->second.subscriptions.find(s.subscriptionId);
+      if (sub == it->second.subscriptions.end() || sub->second != sessionId) continue;
+      SendMessage(it->second, s.subscriptionId, sessionId, json);
+    }
+  }
+
+  // Sends now, or queues behind the session's earlier messages until the gap has passed.
+  void DeliverPaced(std::int64_t sessionId, std::vector<Subscriber> to, std::string_view json) {
+    std::int64_t gap = 0;
+    try {
+      gap = GapOf(sessionId);
+    } catch (const std::exception& e) {
+      LogError("broker: cannot read session " + std::to_string(sessionId) + ": " + e.what());
+    }
+    auto known = paced.find(sessionId);
+    if (gap <= 0 && known == paced.end()) return Deliver(sessionId, to, json);
+    PacedSession& p = paced[sessionId];
+    p.gapMs = std::max(gap, p.gapMs);
+    const std::int64_t now = clock();
+    if (p.queue.empty() && now - p.lastSentMs >= p.gapMs) {
+      p.lastSentMs = now;
+      return Deliver(sessionId, to, json);
+    }
+    p.queue.push_back({std::string(json), std::move(to)});
+  }
+
+  // Sends each paced session's next message whose time has come.
+  void FlushPaced() {
+    const std::int64_t now = clock();
+    for (auto it = paced.begin(); it != paced.end();) {
+      PacedSession& p = it->second;
+      if (!p.queue.empty() && now - p.lastSentMs >= p.gapMs) {
+        PendingMessage next = std::move(p.queue.front());
+        p.queue.pop_front();
+        p.lastSentMs = now;
+        Deliver(it->first, next.to, next.json);
+      }
+      // A session with nothing queued and its gap over needs no bookkeeping.
+      it = p.queue.empty() && now - p.lastSentMs >= p.gapMs ? paced.erase(it) : std::next(it);
+    }
+  }
+
   void Handle(ConnectionId id, Connection& c, const StompFrame& f);
   void OnConnect(ConnectionId id, Connection& c, const StompFrame& f);
   void OnSubscribe(ConnectionId id, Connection& c, const StompFrame& f);
@@ -207,12 +282,18 @@ struct Broker::Impl {
 Broker::Broker(Database& db, const Settings& settings, Clock clock)
     : impl_(std::make_unique<Impl>(db, settings, clock ? std::move(clock) : SystemClock())) {
   impl_->context = this;
+  impl_->lastReportMs = impl_->clock();
 }
 
 Broker::~Broker() = default;
 
 void Broker::Tick() {
-  if (++impl_->ticks % 60 == 0) impl_->refusals.Report("broker in the last minute");
+  impl_->FlushPaced();
+  const std::int64_t now = impl_->clock();
+  if (now - impl_->lastReportMs >= 60'000) {
+    impl_->lastReportMs = now;
+    impl_->refusals.Report("broker in the last minute");
+  }
   for (auto& [gameId, game] : impl_->games) {
     try {
       game->OnTick(*this);
@@ -394,9 +475,9 @@ void Broker::Impl::OnSend(ConnectionId id, Connection& c, const StompFrame& f) {
 
 void Broker::Publish(std::int64_t sessionId, std::string_view json) {
   try {
-    // A completed session keeps the state its completion stored with the result. A match
-    // state changes with every move: it is kept across a crash of the process, but not
-    // flushed to the disk each time.
+    // A match state changes with every move: it is kept across a crash of the process, but
+    // not flushed to the disk each time. A completed session keeps the state its completion
+    // stored with the result.
     RelaxedSync relaxed(impl_->db);
     Statement(impl_->db,
               "UPDATE game_sessions SET state_json = ?1 WHERE id = ?2 AND status <> 'completed'")
@@ -409,25 +490,23 @@ void Broker::Publish(std::int64_t sessionId, std::string_view json) {
   }
   auto topic = impl_->topics.find(sessionId);
   if (topic == impl_->topics.end()) return;
-  // A copy: sending never changes the topic, but the list is cheap and this keeps it obvious.
-  std::vector<Subscriber> subscribers = topic->second;
-  for (const Subscriber& s : subscribers) {
-    auto it = impl_->connections.find(s.connection);
-    if (it == impl_->connections.end() || it->second.closing) continue;
-    impl_->SendMessage(it->second, s.subscriptionId, sessionId, json);
-  }
+  impl_->DeliverPaced(sessionId, topic->second, json);
 }
 
 void Broker::SendTo(std::int64_t sessionId, std::int64_t userId, std::string_view json) {
   auto topic = impl_->topics.find(sessionId);
   if (topic == impl_->topics.end()) return;
-  std::vector<Subscriber> subscribers = topic->second;
-  for (const Subscriber& s : subscribers) {
+  std::vector<Subscriber> to;
+  for (const Subscriber& s : topic->second) {
     auto it = impl_->connections.find(s.connection);
-    if (it == impl_->connections.end() || it->second.closing || it->second.userId != userId)
-      continue;
-    impl_->SendMessage(it->second, s.subscriptionId, sessionId, json);
+    if (it != impl_->connections.end() && it->second.userId == userId) to.push_back(s);
   }
+  if (!to.empty()) impl_->DeliverPaced(sessionId, std::move(to), json);
+}
+
+std::size_t Broker::PendingCount(std::int64_t sessionId) const {
+  auto it = impl_->paced.find(sessionId);
+  return it == impl_->paced.end() ? 0 : it->second.queue.size();
 }
 
 Database& Broker::db() {

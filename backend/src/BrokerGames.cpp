@@ -5,6 +5,7 @@
 #include "backend/Broker.h"
 
 #include "Games.h"
+#include "LudoGame.h"
 #include "backend/Log.h"
 
 namespace backend {
@@ -35,10 +36,17 @@ void RelayGame::OnMove(std::int64_t sessionId, std::int64_t senderUserId, std::s
   context.Publish(sessionId, json);
 }
 
-void RegisterSessionGames(Broker& broker) {
+void RegisterSessionGames(Broker& broker, const Settings& settings) {
   for (const GameEntry& game : Games())
     broker.RegisterGame(game.id,
                         game.HasOwnRules() ? game.makeLogic() : std::make_unique<RelayGame>());
+  const TestOptions& test = settings.test;
+  if (!test.ludoDice.empty() || test.ludoDiceSeed) {
+    LogWarning("test-only: Ludo's dice are " +
+               std::string(test.ludoDice.empty() ? "seeded" : "scripted") +
+               "; never run a real match like this");
+    broker.RegisterGame(LudoGame::kGameId, std::make_unique<LudoGame>(LudoGame::DieFor(test)));
+  }
 }
 
 }  // namespace backend

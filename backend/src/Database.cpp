@@ -5,7 +5,13 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
+#include <condition_variable>
 #include <cstring>
+#include <mutex>
+#include <thread>
+
+#include "backend/Log.h"
 
 namespace backend {
 
@@ -65,6 +71,46 @@ bool Statement::IsNull(int column) const {
   return sqlite3_column_type(stmt_, column) == SQLITE_NULL;
 }
 
+// Checkpoints the write-ahead log from another connection. A passive checkpoint never waits
+// for the serving connection, which goes on reading and writing while it runs.
+struct Database::Checkpointer {
+  sqlite3* db = nullptr;
+  std::mutex mutex;
+  std::condition_variable wake;
+  bool stop = false;
+  int failures = 0;
+  std::string lastFailure;
+  std::thread thread;
+
+  ~Checkpointer() {
+    {
+      std::lock_guard<std::mutex> lock(mutex);
+      stop = true;
+    }
+    wake.notify_all();
+    if (thread.joinable()) thread.join();
+    sqlite3_close(db);
+    if (failures > 0)
+      LogWarning("database: " + std::to_string(failures) +
+                 " checkpoints failed, the last: " + lastFailure);
+  }
+
+  void Run() {
+    std::unique_lock<std::mutex> lock(mutex);
+    while (!wake.wait_for(lock, std::chrono::seconds(1), [this] { return stop; })) {
+      lock.unlock();
+      int rc = sqlite3_wal_checkpoint_v2(db, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+      std::string reason = rc == SQLITE_OK || rc == SQLITE_BUSY ? "" : sqlite3_errmsg(db);
+      lock.lock();
+      // Reported by the owning thread when it ends: the log belongs to the serving thread.
+      if (!reason.empty()) {
+        ++failures;
+        lastFailure = reason;
+      }
+    }
+  }
+};
+
 Database::Database(const std::string& path) {
   // Create the file private before SQLite opens it: it holds phone numbers and the hashes of
   // codes and tokens. SQLite gives its WAL and shared-memory files the same mode.
@@ -86,6 +132,7 @@ Database::Database(const std::string& path) {
     Exec("PRAGMA journal_mode=WAL");
     Exec("PRAGMA synchronous=FULL");
     Exec("PRAGMA foreign_keys=ON");
+    if (path != ":memory:") StartCheckpointer(path);
   } catch (...) {
     sqlite3_close(db_);
     db_ = nullptr;
@@ -93,7 +140,23 @@ Database::Database(const std::string& path) {
   }
 }
 
+void Database::StartCheckpointer(const std::string& path) {
+  auto c = std::make_unique<Checkpointer>();
+  if (sqlite3_open_v2(path.c_str(), &c->db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) {
+    // The serving connection then checkpoints by itself, as SQLite does by default.
+    LogWarning("database: no checkpoint connection (" +
+               std::string(c->db ? sqlite3_errmsg(c->db) : "out of memory") +
+               "); checkpoints run inline");
+    return;
+  }
+  sqlite3_busy_timeout(c->db, 2000);
+  Exec("PRAGMA wal_autocheckpoint=0");
+  c->thread = std::thread([raw = c.get()] { raw->Run(); });
+  checkpointer_ = std::move(c);
+}
+
 Database::~Database() {
+  checkpointer_.reset();
   sqlite3_close(db_);
 }
 

@@ -7,7 +7,9 @@
 #include <string>
 
 #include "ChessGame.h"
+#include "LudoGame.h"
 #include "TicTacToeGame.h"
+#include "backend/Log.h"
 
 namespace backend {
 namespace {
@@ -19,7 +21,8 @@ const std::array<GameEntry, 5> kGames = {{
     // A token home is worth its cell and a bonus: 2 x (49 + 20).
     {2, "snakes and ladders", SeatFamily::FourSeat, kFourSeatLeaverField, 2, 138, nullptr, nullptr},
     // 4 x (56 + 25).
-    {3, "Ludo", SeatFamily::FourSeat, kFourSeatLeaverField, 4, 324, nullptr, nullptr},
+    {LudoGame::kGameId, "Ludo", SeatFamily::FourSeat, kFourSeatLeaverField, 4, 324, nullptr,
+     LudoGame::Make, LudoGame::Leave},
     {4, "chess", SeatFamily::TwoSeat, kTwoSeatLeaverField, 0, 1, AddChessStartingBoard, nullptr},
     {5, "pool", SeatFamily::TwoSeat, kTwoSeatLeaverField, 0, 1, nullptr, nullptr},
 }};
@@ -28,6 +31,15 @@ const std::array<GameEntry, 5> kGames = {{
 
 std::span<const GameEntry> Games() {
   return kGames;
+}
+
+std::int64_t SeatsOfContest(const GameEntry& game, std::int64_t contestId,
+                            std::int64_t contestSize) {
+  if (game.seats != SeatFamily::FourSeat || contestSize == 2 || contestSize == 4)
+    return contestSize;
+  LogWarning("contest " + std::to_string(contestId) + " of " + std::string(game.name) + " is for " +
+             std::to_string(contestSize) + " players; its matches are played by two");
+  return 2;
 }
 
 const GameEntry* FindGame(std::int64_t gameId) {

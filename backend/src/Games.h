@@ -37,6 +37,10 @@ enum class SeatFamily {
 inline constexpr std::string_view kTwoSeatLeaverField = "isUserLeaveTheContest";
 inline constexpr std::string_view kFourSeatLeaverField = "isPlayerLeaveTheContest";
 
+// The least time between two messages of a started four-seat match: their screens drop a
+// message that comes within 0.25 s of the one before as a copy.
+inline constexpr std::int64_t kFourSeatBroadcastGapMs = 300;
+
 struct GameEntry {
   std::int64_t id = 0;
   std::string_view name;  // for the log
@@ -52,9 +56,23 @@ struct GameEntry {
   // new state because the game's rules are not on the server yet. Only a game with logic of
   // its own keeps a state whose scores the stand-in can vouch for.
   std::unique_ptr<SessionGame> (*makeLogic)() = nullptr;
+  // What a quit after the start does to the state the others go on from: flags the leaver and
+  // whatever the game's own rules need. Null: the leaver flag is set, and a turn of the leaver's
+  // passes to the next player who stays.
+  void (*leave)(Json& state, std::int64_t userId) = nullptr;
 
   bool HasOwnRules() const { return makeLogic != nullptr; }
 };
+
+// How far apart a started match's messages go out.
+inline std::int64_t BroadcastGapMs(const GameEntry& game) {
+  return game.seats == SeatFamily::FourSeat ? kFourSeatBroadcastGapMs : 0;
+}
+
+// The seats a match of a contest of `contestSize` has: a four-seat game plays two or four,
+// and a contest of any other size as two (logged).
+std::int64_t SeatsOfContest(const GameEntry& game, std::int64_t contestId,
+                            std::int64_t contestSize);
 
 // Every game, by id.
 std::span<const GameEntry> Games();

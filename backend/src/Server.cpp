@@ -41,8 +41,8 @@ constexpr std::uint32_t kMaxHeaderBytes = 16 * 1024;
 constexpr const char* kTls12Suites =
     "ECDHE-ECDSA-AES128-GCM-SHA256:ECDHE-ECDSA-AES256-GCM-SHA384:ECDHE-ECDSA-CHACHA20-POLY1305:"
     "ECDHE-RSA-AES128-GCM-SHA256:ECDHE-RSA-AES256-GCM-SHA384:ECDHE-RSA-CHACHA20-POLY1305";
-// The refusal counts go to the log once a minute (the ticker runs once a second).
-constexpr int kReportEveryTicks = 60;
+// The refusal counts go to the log once a minute (the ticker runs ten times a second).
+constexpr int kReportEveryTicks = 600;
 
 bool EqualsNoCase(beast::string_view a, beast::string_view b) {
   return beast::iequals(a, b);
@@ -118,9 +118,10 @@ struct ServerCore {
   }
 
   void Accept();
-  // The games' clock: per-turn deadlines are checked once a second on the server's thread.
+  // The games' clock, ten times a second on the server's thread: paced messages go out and
+  // per-turn deadlines are checked.
   void Tick() {
-    ticker->expires_after(std::chrono::seconds(1));
+    ticker->expires_after(std::chrono::milliseconds(100));
     ticker->async_wait([this](beast::error_code ec) {
       if (ec) return;  // cancelled: the server is stopping
       backend.broker().Tick();

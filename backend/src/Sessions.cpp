@@ -1,6 +1,8 @@
 // Joining a contest, leaving its session, and reading the session's ranked result.
 #include "Sessions.h"
 
+#include "Games.h"
+#include "LudoGame.h"
 #include "Text.h"
 #include "backend/Log.h"
 
@@ -107,6 +109,7 @@ Response JoinContest(Services& s, BrokerContext& broker, Call& call) {
     WriteTransaction tx(s.db);
     std::optional<Contest> contest = LoadContest(s.db, call.pathIds.at(0));
     if (!contest) return Refuse("Contest not found");
+    contest->size = SeatsOfContest(GameOf(contest->gameId), contest->id, contest->size);
 
     // A second join (a retry, a second tap) lands in the session the user already plays in.
     {
@@ -165,7 +168,13 @@ Response JoinContest(Services& s, BrokerContext& broker, Call& call) {
           .Bind(1, now)
           .Bind(2, sessionId)
           .Run();
-    state = StateText(NewSessionState(contest->gameId, sessionId, players, started));
+    Json newState = NewSessionState(contest->gameId, sessionId, players, started);
+    if (started && contest->gameId == LudoGame::kGameId && !s.settings.test.ludoStart.empty()) {
+      LogWarning("session " + std::to_string(sessionId) +
+                 ": test-only: the tokens start on the position the settings give");
+      LudoGame::PlaceTestStart(newState, s.settings.test.ludoStart);
+    }
+    state = StateText(newState);
     StoreState(s.db, sessionId, state);
     tx.Commit();
   }
@@ -240,7 +249,11 @@ Response QuitSession(Services& s, BrokerContext& broker, Call& call) {
                    ": the stored state does not list the seats; rebuilt from the seats");
         current = NewSessionState(session->gameId, sessionId, players, true);
       }
-      MarkLeaver(session->gameId, current, userId);
+      const GameEntry& game = GameOf(session->gameId);
+      if (game.leave)
+        game.leave(current, userId);
+      else
+        MarkLeaver(session->gameId, current, userId);
       std::vector<const SessionPlayer*> staying;
       for (const SessionPlayer& p : players)
         if (!p.left) staying.push_back(&p);
@@ -252,7 +265,7 @@ Response QuitSession(Services& s, BrokerContext& broker, Call& call) {
           for (const SessionPlayer& p : players) placings.push_back({p.userId, 1, 0, true});
         }
         RecordCompletion(s.db, sessionId, placings, current, now);
-      } else {
+      } else if (!game.leave) {
         // The match goes on without the leaver; a turn of theirs passes to the next player.
         if (current.contains("isJustRemovePlayer")) current["isJustRemovePlayer"] = true;
         auto active = current.find("activePlayerIndex");
@@ -269,6 +282,8 @@ Response QuitSession(Services& s, BrokerContext& broker, Call& call) {
             }
           }
         }
+        StoreState(s.db, sessionId, StateText(current));
+      } else {
         StoreState(s.db, sessionId, StateText(current));
       }
       state = StateText(current);

@@ -35,6 +35,14 @@ struct SessionPlayer {
   std::int64_t leftMs = 0;  // when, for a player who left
 };
 
+// A session being played, for the per-turn deadlines.
+struct PlayedSession {
+  std::int64_t id = 0;
+  std::string state;           // the stored state's text
+  std::int64_t startedMs = 0;  // when the match started
+};
+std::vector<PlayedSession> LoadPlayedSessions(Database& db, std::int64_t gameId);
+
 // The session's seats in seat order (left players included); empty for an unknown session.
 std::vector<SessionPlayer> LoadSessionPlayers(Database& db, std::int64_t sessionId);
 
@@ -116,7 +124,8 @@ class MatchGame : public SessionGame {
     std::int64_t senderUserId = 0;
     int senderSeat = 0;  // index of the sender in `players`
     std::vector<SessionPlayer> players;
-    Json payload;  // the SEND body
+    Json payload;          // the SEND body
+    std::int64_t now = 0;  // the broker's clock when the move came
   };
 
   // What the game made of one move.

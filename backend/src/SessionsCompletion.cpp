@@ -209,6 +209,7 @@ void MatchGame::OnMove(std::int64_t sessionId, std::int64_t senderUserId, std::s
   Move move;
   move.sessionId = sessionId;
   move.senderUserId = senderUserId;
+  move.now = context.Now();
   move.payload = Json::parse(json, nullptr, false);
   if (move.payload.is_discarded()) return LogWarning(where + "the body is not JSON");
   if (!move.payload.is_object()) return LogWarning(where + "the body is not a JSON object");

@@ -42,6 +42,16 @@ std::vector<SessionPlayer> LoadSessionPlayers(Database& db, std::int64_t session
   return players;
 }
 
+std::vector<PlayedSession> LoadPlayedSessions(Database& db, std::int64_t gameId) {
+  std::vector<PlayedSession> rows;
+  Statement q(db,
+              "SELECT id, state_json, COALESCE(started_ms, created_ms) FROM game_sessions "
+              "WHERE game_id = ?1 AND status = 'playing'");
+  q.Bind(1, gameId);
+  while (q.Step()) rows.push_back({q.Int(0), q.Text(1), q.Int(2)});
+  return rows;
+}
+
 Json NewSessionState(std::int64_t gameId, std::int64_t sessionId,
                      const std::vector<SessionPlayer>& players, bool started) {
   const GameEntry& game = GameOf(gameId);

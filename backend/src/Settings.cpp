@@ -4,6 +4,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
+#include <limits>
 #include <type_traits>
 
 namespace backend {
@@ -29,6 +30,23 @@ bool ParseRupees(const std::string& text, std::int64_t& paise) {
   while (frac.size() < 2) frac += '0';
   paise = std::stoll(whole) * 100 + std::stoll(frac);
   return true;
+}
+
+// "6,1,3" -> {6, 1, 3}, each from lo to hi; nullopt for anything else.
+std::optional<std::vector<int>> ParseIntList(const std::string& text, long long lo, long long hi) {
+  std::vector<int> out;
+  std::size_t start = 0;
+  while (true) {
+    std::size_t comma = text.find(',', start);
+    long long v = 0;
+    if (!ParseInt(
+            text.substr(start, comma == std::string::npos ? std::string::npos : comma - start), lo,
+            hi, v))
+      return std::nullopt;
+    out.push_back(static_cast<int>(v));
+    if (comma == std::string::npos) return out;
+    start = comma + 1;
+  }
 }
 
 std::string DefaultDataDir(const std::function<std::optional<std::string>(const char*)>& getEnv) {
@@ -137,6 +155,7 @@ std::optional<Settings> ParseSettings(
   s.logPath = getEnv("QV_BACKEND_LOG_FILE").value_or("");
   std::string bonus;
   std::string offset;
+  std::string dice, diceSeed, ludoStart;
 
   for (std::size_t i = 0; i < args.size(); ++i) {
     const std::string& flag = args[i];
@@ -165,6 +184,12 @@ std::optional<Settings> ParseSettings(
       ok = value(offset);
     else if (flag == "--log-file")
       ok = value(s.logPath);
+    else if (flag == "--test-ludo-dice")
+      ok = value(dice);
+    else if (flag == "--test-ludo-dice-seed")
+      ok = value(diceSeed);
+    else if (flag == "--test-ludo-start")
+      ok = value(ludoStart);
     else {
       auto limit = std::find_if(LimitFlagTable().begin(), LimitFlagTable().end(),
                                 [&flag](const LimitFlag& f) { return flag == f.flag; });
@@ -208,6 +233,31 @@ std::optional<Settings> ParseSettings(
       return std::nullopt;
     }
     s.utcOffsetMinutes = static_cast<int>(m);
+  }
+  if (!dice.empty()) {
+    auto rolls = ParseIntList(dice, 1, 6);
+    if (!rolls) {
+      error = "--test-ludo-dice must be rolls 1 to 6 separated by commas, got \"" + dice + "\"";
+      return std::nullopt;
+    }
+    s.test.ludoDice = *rolls;
+  }
+  if (!diceSeed.empty()) {
+    long long seed = 0;
+    if (!ParseInt(diceSeed, 0, std::numeric_limits<long long>::max(), seed)) {
+      error = "--test-ludo-dice-seed must be a whole number from 0, got \"" + diceSeed + "\"";
+      return std::nullopt;
+    }
+    s.test.ludoDiceSeed = static_cast<std::uint64_t>(seed);
+  }
+  if (!ludoStart.empty()) {
+    auto at = ParseIntList(ludoStart, 0, 57);
+    if (!at || at->size() != 4 || std::count(at->begin(), at->end(), 57) == 4) {
+      error = "--test-ludo-start must be four token locations 0 to 57, not all 57, got \"" +
+              ludoStart + "\"";
+      return std::nullopt;
+    }
+    s.test.ludoStart = *at;
   }
   if (s.dataDir.empty()) s.dataDir = DefaultDataDir(getEnv);
   if (s.dbPath.empty()) s.dbPath = s.dataDir + "/backend.sqlite3";

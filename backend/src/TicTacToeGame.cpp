@@ -137,22 +137,10 @@ MatchGame::Verdict TicTacToeGame::ApplyMove(const Move& move, Json& state) {
 }
 
 void TicTacToeGame::ExpireTurns(BrokerContext& context) {
-  struct Row {
-    std::int64_t id = 0;
-    std::string state;
-    std::int64_t startedMs = 0;
-  };
-  std::vector<Row> rows;
-  {
-    Statement q(context.db(),
-                "SELECT id, state_json, COALESCE(started_ms, created_ms) FROM game_sessions "
-                "WHERE game_id = ?1 AND status = 'playing'");
-    q.Bind(1, kGameId);
-    while (q.Step()) rows.push_back({q.Int(0), q.Text(1), q.Int(2)});
-  }
+  const std::vector<PlayedSession> rows = LoadPlayedSessions(context.db(), kGameId);
   const std::int64_t now = context.Now();
   std::map<std::int64_t, std::int64_t> turns;
-  for (const Row& row : rows) {
+  for (const PlayedSession& row : rows) {
     Json state = Json::parse(row.state, nullptr, false);
     std::optional<Board> board = IsSessionState(state) ? ReadBoard(state) : std::optional<Board>();
     std::optional<int> active = board ? SeatOnMove(state) : std::nullopt;

@@ -36,8 +36,8 @@ class TicTacToeGame : public MatchGame {
 
   // Strikes the seat on move of every tic-tac-toe match whose turn has run past the deadline,
   // as the offline rule does: the seat keeps the turn with a fresh deadline, and its third
-  // strike counts it as gone and gives the match to the other seat. Meant to run about once a
-  // second on the broker's thread.
+  // strike counts it as gone and gives the match to the other seat. Meant to run on every
+  // tick of the broker's thread.
   void ExpireTurns(BrokerContext& context);
   void OnTick(BrokerContext& context) override { ExpireTurns(context); }
 

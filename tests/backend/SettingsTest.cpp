@@ -95,5 +95,35 @@ TEST(SettingsTest, BadValuesAreRefusedWithAReason) {
   EXPECT_FALSE(Parse({}, {{"HOME", "/h"}, {"QV_BACKEND_PORT", "http"}}, error));
 }
 
+TEST(SettingsTest, TheTestOnlyLudoOptionsAreOffByDefaultAndCheckedWhenGiven) {
+  std::string error;
+  auto defaults = Parse({}, {{"HOME", "/home/p"}}, error);
+  ASSERT_TRUE(defaults) << error;
+  EXPECT_TRUE(defaults->test.ludoDice.empty());
+  EXPECT_FALSE(defaults->test.ludoDiceSeed);
+  EXPECT_TRUE(defaults->test.ludoStart.empty());
+
+  auto set = Parse({"--test-ludo-dice", "6,1,3", "--test-ludo-dice-seed", "42", "--test-ludo-start",
+                    "57,57,57,56"},
+                   {{"HOME", "/home/p"}}, error);
+  ASSERT_TRUE(set) << error;
+  EXPECT_EQ(set->test.ludoDice, (std::vector<int>{6, 1, 3}));
+  EXPECT_EQ(set->test.ludoDiceSeed, 42u);
+  EXPECT_EQ(set->test.ludoStart, (std::vector<int>{57, 57, 57, 56}));
+
+  const std::vector<std::string> bad[] = {
+      {"--test-ludo-dice", "7"},         {"--test-ludo-dice", "6,,1"},
+      {"--test-ludo-dice", "0"},         {"--test-ludo-dice-seed", "-1"},
+      {"--test-ludo-start", "1,2,3"},    {"--test-ludo-start", "57,57,57,57"},
+      {"--test-ludo-start", "0,0,0,58"}, {"--test-ludo-dice"},
+  };
+  for (const auto& args : bad) {
+    SCOPED_TRACE(args.back());
+    error.clear();
+    EXPECT_FALSE(Parse(args, {{"HOME", "/home/p"}}, error));
+    EXPECT_FALSE(error.empty());
+  }
+}
+
 }  // namespace
 }  // namespace backend_test

@@ -372,6 +372,7 @@ class MatchShell : public MatchShellBase {
       engine::Log::Warning("HandleGameUpdate: the state names " + std::to_string(received) +
                            " players; padded with empty seats");
     }
+    NoteReceivedText(json);
     FixUpReceived(matchData);
     engine::Log::Info("ReceiveMessages func sockit recived data");
     engine::Log::Info(engine::ToJsonPretty(matchData));
@@ -460,6 +461,8 @@ class MatchShell : public MatchShellBase {
   virtual void FixUpReceived(Model& /*state*/) {}
   // A game may refuse a decoded state before it replaces the shown one (it logs why).
   virtual bool AcceptReceived(const Model& /*state*/) { return true; }
+  // The received text of a state just decoded, for what the record cannot carry.
+  virtual void NoteReceivedText(const std::string& /*json*/) {}
   virtual void TransformForSecondSeat(Model& /*state*/) {}
   // Four-seat games: the die prompt, the token move routine, the die animation.
   virtual void StartDiceScaleAnimactionManager() {}

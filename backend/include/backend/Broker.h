@@ -66,7 +66,7 @@ class SessionGame {
   // it. A fault thrown here ends the sender's connection with an ERROR and is logged.
   virtual void OnMove(std::int64_t sessionId, std::int64_t senderUserId, std::string_view json,
                       BrokerContext& context) = 0;
-  // Called about once a second on the broker's thread (per-turn deadlines and the like).
+  // Called about ten times a second on the broker's thread (per-turn deadlines and the like).
   virtual void OnTick(BrokerContext& /*context*/) {}
 };
 
@@ -112,14 +112,20 @@ class Broker final : public BrokerContext {
   // (in game_sessions.state_json) unless the session is completed, whose stored state is the
   // one recorded with its result. Never throws; a store failure is logged and the live
   // subscribers are still served. Call it after the caller's own transaction has committed.
+  // A started match of a four-seat game is paced: its messages (these and SendTo's) go out in
+  // order at least kFourSeatBroadcastGapMs apart, the later ones from Tick; the state is kept
+  // at once, so a new subscriber and the game's rules see the newest.
   void Publish(std::int64_t sessionId, std::string_view json) override;
   void SendTo(std::int64_t sessionId, std::int64_t userId, std::string_view json) override;
   Database& db() override;
   std::int64_t Now() const override;
 
   std::size_t SubscriberCount(std::int64_t sessionId) const;
+  // Messages of the session waiting for their time to go out.
+  std::size_t PendingCount(std::int64_t sessionId) const;
 
-  // Gives every registered game its tick; a fault in one is logged and the others still run.
+  // Sends the paced messages whose time has come, then gives every registered game its tick;
+  // a fault in one is logged and the others still run. The server calls it ten times a second.
   void Tick();
 
  private:
@@ -127,7 +133,8 @@ class Broker final : public BrokerContext {
   std::unique_ptr<Impl> impl_;
 };
 
-// Registers the logic of every game id with the broker; the Backend calls it at start.
-void RegisterSessionGames(Broker& broker);
+// Registers the logic of every game id with the broker; the Backend calls it at start. The
+// settings' test-only options choose Ludo's dice.
+void RegisterSessionGames(Broker& broker, const Settings& settings);
 
 }  // namespace backend

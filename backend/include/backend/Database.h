@@ -2,6 +2,7 @@
 // A thin SQLite wrapper: prepared statements with bound parameters only, and a scoped write
 // transaction. Errors throw DbError carrying SQLite's message.
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -48,6 +49,8 @@ class Statement {
 class Database {
  public:
   // Opens or creates the file (mode 0600) in WAL mode with full syncs and foreign keys on.
+  // The write-ahead log is copied back into the file by a thread of its own with its own
+  // connection, once a second, so the disk flushes of those copies never hold up a request.
   explicit Database(const std::string& path);
   ~Database();
   Database(const Database&) = delete;
@@ -62,7 +65,10 @@ class Database {
 
  private:
   friend class Statement;
+  struct Checkpointer;
+  void StartCheckpointer(const std::string& path);
   sqlite3* db_ = nullptr;
+  std::unique_ptr<Checkpointer> checkpointer_;
 };
 
 // BEGIN IMMEDIATE on construction; rolls back on destruction unless Commit ran.

@@ -27,6 +27,14 @@ struct ConnectionLimits {
   int headerSeconds = 10;          // to send a request's headers once its first byte has come
 };
 
+// Test-only settings, off by default, that make an online match short and repeatable for an
+// end-to-end test. Never set them for real play: they let anyone who knows them foresee the dice.
+struct TestOptions {
+  std::vector<int> ludoDice;  // every Ludo roll, in order, then again from the first
+  std::optional<std::uint64_t> ludoDiceSeed;  // a seeded uniform die instead of a random one
+  std::vector<int> ludoStart;                 // four locations every seat's tokens start on
+};
+
 struct Settings {
   std::string dataDir;     // certificates, and the default home of the database and outbox
   std::string dbPath;      // SQLite database file
@@ -46,10 +54,12 @@ struct Settings {
   int rolledFilesKept = 3;
   SignInLimits signIn;
   ConnectionLimits connections;
+  TestOptions test;
 };
 
 // Reads flags (--port N, --data-dir D, --db F, --outbox F, --min-app-version V,
-// --welcome-bonus RUPEES, --utc-offset-minutes M, --log-file F, and the whole-number limits
+// --welcome-bonus RUPEES, --utc-offset-minutes M, --log-file F, the test-only --test-ludo-dice
+// 6,1,..., --test-ludo-dice-seed N and --test-ludo-start L1,L2,L3,L4, and the whole-number limits
 // listed by LimitFlags) over the environment (QV_BACKEND_PORT, QV_BACKEND_DATA_DIR,
 // QV_BACKEND_DB, QV_BACKEND_OUTBOX, QV_BACKEND_MIN_APP_VERSION, QV_BACKEND_LOG_FILE) over the
 // defaults. `getEnv` returns nullopt for an unset variable. On a bad value returns nullopt and

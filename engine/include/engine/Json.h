@@ -58,6 +58,11 @@ std::string ToJson(const T& value);
 template <class T>
 std::string ToJsonPretty(const T& value);
 
+// The indices of the null elements of the array under `key` of the object in `text`: a record
+// read with FromJson takes a null like a missing value, and a screen that must tell the two
+// apart asks here. Empty when the text is unreadable or holds no such array.
+std::vector<std::size_t> NullElementsOf(std::string_view text, std::string_view key);
+
 // A REST request body: a JSON object whose members are all JSON strings, in the given order,
 // separated by a comma and one blank: {"userId":"12", "amount":"10.50"}. Values are escaped
 // as JSON requires (invalid UTF-8 becomes U+FFFD).

@@ -403,6 +403,7 @@ class InputField : public Selectable, public IPointerDownHandler {
  private:
   void FindLabels();
   void ShowText();
+  void ShowPlaceholder();
   void AdoptLabelEdits();
   bool Append(std::string_view utf8);
   bool focused_ = false;

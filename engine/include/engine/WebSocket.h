@@ -21,6 +21,7 @@
 // nor anything else arrives within "websocket.pingTimeoutSeconds" (default 45) of that ping,
 // the connection has failed ("no answer to a ping ..."). Its TCP socket sends at once (Nagle's
 // delay is off): a move is a small message that must not wait for the peer's acknowledgement.
+// (The setting "websocket.tcpNoDelay" "0" turns the delay back on, to measure what it costs.)
 //
 // TLS peers are always verified: the system's CA store plus the CA bundle (PEM) named by the
 // setting "http.caFile" (the local stand-in back end's own CA), and the certificate must name

@@ -121,8 +121,15 @@ bool Engine::RunFrame() {
   }
   if (steps == 8) s.fixedAccumulator = 0;
   w.FlushDestroys();
+  const std::string sceneBefore = w.activeSceneName();
+  const GameObject* rootBefore = w.roots().empty() ? nullptr : w.roots().front().get();
   w.ApplyPendingLoad();
-  if (s.platform && s.platform->Render()) s.lastPresent = Time::realtimeSinceStartupAsDouble();
+  // A screen loaded just now has not started: drawn now, it would show its placeholder texts
+  // ("Player", "₹0") for a frame. It is first drawn in the next frame, after its Start.
+  const bool justLoaded = w.activeSceneName() != sceneBefore ||
+                          (w.roots().empty() ? nullptr : w.roots().front().get()) != rootBefore;
+  if (s.platform && !justLoaded && s.platform->Render())
+    s.lastPresent = Time::realtimeSinceStartupAsDouble();
   if (Device::QuitRequested()) keepRunning = false;
   return keepRunning;
 }

@@ -155,4 +155,16 @@ std::string JsonStringObject(
   return body;
 }
 
+std::vector<std::size_t> NullElementsOf(std::string_view text, std::string_view key) {
+  std::vector<std::size_t> nulls;
+  json_detail::Json json;
+  std::string error;
+  if (!json_detail::ParseChecked(text, json, error) || !json.is_object()) return nulls;
+  auto array = json.find(key);
+  if (array == json.end() || !array->is_array()) return nulls;
+  for (std::size_t i = 0; i < array->size(); ++i)
+    if ((*array)[i].is_null()) nulls.push_back(i);
+  return nulls;
+}
+
 }  // namespace engine

@@ -434,6 +434,8 @@ bool WebSocket::Connect(std::string_view url) {
     core.pingSeconds = net::SecondsSetting("websocket.pingSeconds", net::kDefaultPingSeconds);
     core.pingTimeoutSeconds =
         net::SecondsSetting("websocket.pingTimeoutSeconds", net::kDefaultPingTimeoutSeconds);
+    const std::string noDelay = Settings::Get("websocket.tcpNoDelay");
+    core.tcpNoDelay = noDelay != "0" && noDelay != "false";
     core.ArmDeadline();
     std::optional<net::WebSocketUrl> parsed = net::ParseWebSocketUrl(url, error);
     if (parsed && !parsed->secure && !net::PlainAllowed()) {

@@ -123,6 +123,7 @@ class WebSocketCore : public std::enable_shared_from_this<WebSocketCore> {
   double timeoutSeconds = net::kDefaultTimeoutSeconds;
   double pingSeconds = net::kDefaultPingSeconds;
   double pingTimeoutSeconds = net::kDefaultPingTimeoutSeconds;
+  bool tcpNoDelay = true;  // false only to measure what Nagle's delay costs
 
   std::shared_ptr<const WebSocket::OpenHandler> onOpen;
   std::shared_ptr<const WebSocket::ReceiveHandler> onReceive;

@@ -130,7 +130,8 @@ class StreamTransport final : public Transport {
           // Moves are small messages that must go out at once: Nagle's delay held each one
           // back for tens of milliseconds waiting for the peer's acknowledgement.
           error_code noDelay;
-          boost::beast::get_lowest_layer(*ws_).socket().set_option(tcp::no_delay(true), noDelay);
+          boost::beast::get_lowest_layer(*ws_).socket().set_option(tcp::no_delay(core_.tcpNoDelay),
+                                                                   noDelay);
           if (noDelay)
             Log::Warning("WebSocket: TCP_NODELAY could not be set: " + noDelay.message());
           if constexpr (Tls) {

@@ -48,7 +48,8 @@ struct Bytes {
   template <class T>
   Bytes& operator<<(const T& v) {
     static_assert(std::is_trivially_copyable_v<T>);
-    out.append(reinterpret_cast<const char*>(&v), sizeof v);
+    // Pointers are written too, on purpose: a graphic's identity is part of what is drawn.
+    out.append(reinterpret_cast<const char*>(&v), sizeof v);  // NOLINT(bugprone-sizeof-expression)
     return *this;
   }
   Bytes& operator<<(const std::string& s) {
@@ -387,8 +388,11 @@ void SceneDrawer::CopyCached(const std::string& key, const SDL_Rect& dst,
   if (it == shapes_.end()) {
     const ShapePixels px = make();
     if (px.argb.size() != static_cast<std::size_t>(dst.w) * static_cast<std::size_t>(dst.h)) return;
-    SDL_Texture* t = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888,
-                                       SDL_TEXTUREACCESS_STATIC, dst.w, dst.h);
+    // An opaque shape (a full-screen background) is kept in the window's own format, so the
+    // software renderer copies its rows as they are.
+    SDL_Texture* t =
+        SDL_CreateTexture(renderer_, px.opaque ? SDL_PIXELFORMAT_RGB888 : SDL_PIXELFORMAT_ARGB8888,
+                          SDL_TEXTUREACCESS_STATIC, dst.w, dst.h);
     if (t == nullptr) return;
     SDL_UpdateTexture(t, nullptr, px.argb.data(), dst.w * 4);
     // A fully opaque shape needs no blending: a plain copy is cheapest.

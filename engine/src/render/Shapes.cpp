@@ -93,6 +93,12 @@ ShapePixels RasteriseShape(const ShapeSpec& s) {
     const std::uint8_t* src =
         s.source != nullptr ? s.source + static_cast<std::ptrdiff_t>(y) * w * 4 : nullptr;
     for (int x = 0; x < w; ++x) {
+      // Nothing of a picture shows where it is clear (a ring's hole, a disc's corners).
+      if (src != nullptr && src[static_cast<std::ptrdiff_t>(x) * 4 + 3] == 0) {
+        row[x] = 0;
+        opaque = false;
+        continue;
+      }
       const float px = (static_cast<float>(x) + 0.5f) - hx;
       float cover = r > 0 ? Cover(RoundedDistance(px, py, hx, hy, r)) : 1.0f;
       if (ring && cover > 0)
@@ -133,8 +139,8 @@ ShapePixels RasteriseShape(const ShapeSpec& s) {
       if (src != nullptr) {
         const std::uint8_t* p = src + static_cast<std::ptrdiff_t>(x) * 4;
         auto channel = [](std::uint8_t v, float k) {
-          return static_cast<std::uint32_t>(static_cast<float>(v) * std::clamp(k, 0.0f, 1.0f) +
-                                            0.5f);
+          return static_cast<std::uint32_t>(
+              std::lround(static_cast<float>(v) * std::clamp(k, 0.0f, 1.0f)));
         };
         const std::uint32_t alpha = channel(p[3], c.a * cover);
         if (alpha != 255) opaque = false;

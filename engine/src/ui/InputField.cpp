@@ -147,7 +147,13 @@ void InputField::ShowText() {
     label->text = text();
     shown_ = label->text;
   }
-  if (Graphic* p = placeholder.get()) p->SetEnabled(typed_.empty());
+  ShowPlaceholder();
+}
+
+// The hint shows in an empty field; once the field has the focus its caret takes the hint's
+// place (a caret drawn across the hint's letters reads as a typo).
+void InputField::ShowPlaceholder() {
+  if (Graphic* p = placeholder.get()) p->SetEnabled(typed_.empty() && !focused_);
 }
 
 // A screen that writes the label itself (to clear the field, or to preset it) changes what the
@@ -161,7 +167,7 @@ void InputField::AdoptLabelEdits() {
   if (written.ends_with(kEndMarker)) written.resize(written.size() - kEndMarker.size());
   typed_ = written;
   shown_ = label->text;
-  if (Graphic* p = placeholder.get()) p->SetEnabled(typed_.empty());
+  ShowPlaceholder();
 }
 
 void InputField::Awake() {
@@ -182,6 +188,7 @@ void InputField::OnDisable() {
   // closing.
   focused_ = false;
   if (Text* label = textComponent.get()) label->showCaret = false;
+  ShowPlaceholder();
   if (EventSystem::currentSelectedGameObject() == &gameObject())
     EventSystem::SetSelectedGameObject(nullptr);
 }
@@ -227,12 +234,14 @@ void InputField::ActivateInputField() {
   if (EventSystem::currentSelectedGameObject() != &gameObject())
     EventSystem::SetSelectedGameObject(&gameObject());
   if (Text* label = textComponent.get()) label->showCaret = true;
+  ShowPlaceholder();
 }
 
 void InputField::DeactivateInputField() {
   if (!focused_) return;
   focused_ = false;
   if (Text* label = textComponent.get()) label->showCaret = false;
+  ShowPlaceholder();
   if (EventSystem::currentSelectedGameObject() == &gameObject())
     EventSystem::SetSelectedGameObject(nullptr);
   onEndEdit.Invoke(text());

@@ -87,10 +87,13 @@ TEST_F(InternetErrorTest, RetryOfflineShowsAPopUpAndStays) {
   EXPECT_EQ(ActiveScene(), "InternetError");
   ASSERT_EQ(Popups(), 1);
   EXPECT_EQ(PopupText(), "No internet connection!");
+  // The pop-up says it alone: the screen's own icon and message step back behind it.
+  EXPECT_FALSE(IsActive("SafeArea/Card"));
   Run(2.9);
   EXPECT_EQ(Popups(), 1);
   Run(0.2);
   EXPECT_EQ(Popups(), 0);
+  EXPECT_TRUE(IsActive("SafeArea/Card"));
 }
 
 TEST_F(InternetErrorTest, ASecondOfflineRetryReplacesThePopUpWhichTheFirstOnesEndRemoves) {
@@ -158,6 +161,7 @@ TEST_F(AppUpdateTest, AnOptionalUpdateCanBeLeftByCloseOrBack) {
     LoadScene("AppUpdate");
     EXPECT_TRUE(log().Contains("AppUpdate - isForceUpdate 0"));
     ASSERT_TRUE(IsActive("CloseButton"));
+    EXPECT_EQ(TextOf("Card/Title"), "Update available");
     if (c.useBackKey) {
       HoldKey(KeyCode::Escape);
     } else {
@@ -174,6 +178,9 @@ TEST_F(AppUpdateTest, AForcedUpdateOnlyOffersTheDownload) {
   LoadScene("AppUpdate");
   EXPECT_TRUE(log().Contains("AppUpdate - isForceUpdate 1"));
   EXPECT_FALSE(IsActive("CloseButton"));
+  // It cannot be put off, and the screen says so.
+  EXPECT_EQ(TextOf("Card/Title"), "Update required");
+  EXPECT_EQ(TextOf("Card/Body").find("available"), std::string::npos);
   HoldKey(KeyCode::Escape);
   Frames(2);
   FindObjectOfType<AppUpdate>()->HideButtonTapped();

@@ -225,6 +225,10 @@ TEST_F(MatchCompliteTest, AnOnlineResultIsFetchedForTheSessionAndListedByRank) {
                                            {"2", "Ravi", "8", "₹8.5"},
                                            {"3", "Kiran", "3", "₹0", true}}));
   EXPECT_EQ(Title(), "") << "an online result has no title line";
+  // ...and no blank line where it would be: the table starts right under the heading.
+  const engine::Rect heading = engine::ScreenRectOf(*Get("Canvas/SafeArea/Heading"));
+  const engine::Rect header = engine::ScreenRectOf(*Get("Canvas/SafeArea/Header"));
+  EXPECT_LT(heading.y - (header.y + header.height), 60.0f);
   Snapshot("MatchCompliteOnline");
 }
 

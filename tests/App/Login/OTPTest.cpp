@@ -78,6 +78,9 @@ TEST_F(OTPTest, StartShowsTheNumberAndTheEntrySize) {
 TEST_F(OTPTest, CountdownRunsFromFiftyToZeroThenOffersTheResend) {
   EXPECT_EQ(otp->time, 50);
   EXPECT_EQ(ResendText(), "Resend OTP in 50");
+  // While it counts the control looks disabled; once it offers the resend, it looks ready.
+  const float counting = ColorOf("ResendButton/Label").a;
+  EXPECT_LT(counting, 0.5f);
   double tapFrames = 0;  // seconds of frames spent on the tap below
   for (int count = 49; count >= 0; --count) {
     const std::string text = "Resend OTP in " + std::to_string(count);
@@ -98,6 +101,8 @@ TEST_F(OTPTest, CountdownRunsFromFiftyToZeroThenOffersTheResend) {
   }
   EXPECT_GE(RunUntilText("Resend OTP"), 1.0 - 1e-9);
   EXPECT_EQ(otp->time, 0);
+  EXPECT_EQ(ColorOf("ResendButton/Label").a, 1.0f);
+  EXPECT_NEAR(ColorOf("ResendButton").a, 0.6f, 1e-6);
   EXPECT_EQ(Seen(3.0), std::vector<std::string>{"Resend OTP"});  // the countdown has ended
 }
 

@@ -265,16 +265,23 @@ TEST_F(TicTacToeOnline, MessagesItCannotUseLeaveTheStateAsItWas) {
   EXPECT_EQ(Game()->TTTData.ticTacToeBoard[4], "X");
 }
 
-TEST_F(TicTacToeOnline, ANullBoardCellCountsAsEmpty) {
+TEST_F(TicTacToeOnline, ANullBoardCellCountsAsEmptyAndKeepsItsPicture) {
   OpenPastCountdown("TicTacToe", SelectedGameType::PlayOnline, kSession);
+  const std::string players =
+      R"("players":[{"name":"Asha","userId":12},{"name":"Ravi","userId":5}]})";
+  Receive(R"({"sessionId":77,"activePlayerIndex":1,"isContestStarted":true,)"
+          R"("ticTacToeBoard":["","O","","","","","","",""],)" +
+          players);
+  ASSERT_EQ(MarkImage(1)->color, kGreen);
   Receive(R"({"sessionId":77,"activePlayerIndex":0,"isContestStarted":true,)"
-          R"("ticTacToeBoard":["X",null,"","","","","","",""],)"
-          R"("players":[{"name":"Asha","userId":12},{"name":"Ravi","userId":5}]})");
+          R"("ticTacToeBoard":["X",null,"","","","","","",""],)" +
+          players);
   TicTacToe* game = Game();
   ASSERT_EQ(game->TTTData.ticTacToeBoard.size(), 9u);
   EXPECT_EQ(game->TTTData.ticTacToeBoard[1], "");
   EXPECT_EQ(MarkImage(0)->color, kRed);
-  EXPECT_EQ(MarkImage(1)->color, (Color{0, 0, 0, 0}));
+  EXPECT_EQ(MarkImage(1)->color, kGreen);  // the picture is left as it was
+  EXPECT_EQ(MarkImage(2)->color, (Color{0, 0, 0, 0}));
   EXPECT_EQ(TextOf("Player1Panel/Name"), "Asha");
   // The cell is free for the player on move.
   EXPECT_TRUE(game->IsIAmActive);

@@ -28,7 +28,10 @@ TEST_F(BrokerLimitsTest, AUserHoldingItsGameConnectionsDoesNotStopAnother) {
 
   // The refusal is not a line of its own but one count in the minute's report.
   EXPECT_FALSE(Logged("Too many game connections"));
-  for (int tick = 0; tick < 60; ++tick) broker().Tick();
+  broker().Tick();
+  EXPECT_FALSE(Logged("broker in the last minute"));
+  now_ += 60'000;
+  broker().Tick();
   EXPECT_TRUE(
       Logged("broker in the last minute: 1 CONNECTs refused over the limit of 2 game "
              "connections per user"));

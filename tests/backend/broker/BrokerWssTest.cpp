@@ -142,5 +142,73 @@ TEST_F(BrokerTest, TwoPlayersExchangeAMoveOverWss) {
   EXPECT_EQ(stranger.lastError, websocket::error::closed);
 }
 
+// A Ludo match's messages that the pacing holds back go out from the running server's own tick,
+// on the real clock: a roll and the token choice sent right after it both reach both players.
+TEST_F(BrokerTest, ALudoMatchsHeldBackMessagesGoOutFromTheRunningServersTick) {
+  settings_.test.ludoDice = {6};
+  backend::Backend real(settings_, backend::SystemClock());
+  auto call = [&real](const std::string& method, const std::string& path, const Json& body,
+                      const std::string& token) {
+    backend::Request r;
+    r.method = method;
+    r.target = "/quorvantis/api/" + path;
+    r.headers.emplace_back("Authorization", "Bearer " + token);
+    r.headers.emplace_back("Content-Type", "application/json");
+    r.body = body.dump();
+    Json reply = Json::parse(real.Handle(r).body, nullptr, false);
+    EXPECT_TRUE(reply.value("status", false)) << path << ": " << reply.dump();
+    return reply.is_object() && reply.contains("data") ? reply["data"] : Json();
+  };
+  std::vector<SignedIn> users;
+  for (const std::string mobile : {"919000000001", "919000000002"}) {
+    call("POST", "auth/send-otp", {{"mobileNumber", mobile}, {"deviceUID", "d"}}, "");
+    Json user =
+        call("POST", "auth/verify-otp",
+             {{"mobileNumber", mobile}, {"otp", LastCode(mobile)}, {"firebaseToken", "d"}}, "");
+    users.push_back({user["id"].get<std::int64_t>(), user["token"].get<std::string>()});
+  }
+  std::int64_t duel = 0;
+  const Json contests = call("GET", "games/3/contests", Json(), users[0].token)["contestsList"];
+  for (const Json& c : contests)
+    if (c["contestSize"] == 2 && duel == 0) duel = c["contestId"].get<std::int64_t>();
+  std::int64_t session = 0;
+  for (const SignedIn& u : users)
+    session = call("POST", "contests/" + std::to_string(duel) + "/join",
+                   {{"userId", std::to_string(u.id)}}, u.token)["sessionId"]
+                  .get<std::int64_t>();
+
+  backend::TlsFiles tls = backend::EnsureCertificates(settings_.dataDir);
+  RunningServer server(real, tls);
+  WssClient first(tls.caCert), second(tls.caCert);
+  Json started;
+  for (std::size_t i = 0; i < 2; ++i) {
+    WssClient& client = i == 0 ? first : second;
+    ASSERT_FALSE(client.Open(server.port()));
+    ASSERT_FALSE(client.Write(ConnectFrame(users[i].token) + SubscribeFrame(session)));
+    EXPECT_EQ(client.ReadFrame().command, "CONNECTED");
+    started = Json::parse(client.ReadFrame().body, nullptr, false);
+    ASSERT_EQ(started["isContestStarted"], true);
+  }
+
+  Json roll = started;
+  roll["isJustUpdateDiceData"] = true;
+  roll["updateCount"] = 0;
+  Json choice = roll;
+  choice["numberOfStepsToMove"] = 6;  // the stand-in's scripted die
+  choice["isJustUpdateDiceData"] = false;
+  choice["playerKatiIndexToMove"] = 2;
+  for (const Json& data : {roll, choice})
+    ASSERT_FALSE(first.Write(SendFrameTo(MoveDestination(session),
+                                         Json({{"action", "ludoUpdate"}, {"data", data}}).dump())));
+  for (WssClient* client : {&first, &second}) {
+    Json rolled = Json::parse(client->ReadFrame().body, nullptr, false);
+    EXPECT_EQ(rolled["numberOfStepsToMove"], 6);
+    EXPECT_EQ(rolled["isJustUpdateDiceData"], true);
+    Json chose = Json::parse(client->ReadFrame().body, nullptr, false);
+    EXPECT_EQ(chose["playerKatiIndexToMove"], 2);
+    EXPECT_EQ(chose["isJustUpdateDiceData"], false);
+  }
+}
+
 }  // namespace
 }  // namespace backend_test

@@ -520,7 +520,7 @@ std::string MoveOf(int gameId, const SignedIn& u, std::int64_t session) {
 }
 
 TEST_F(SessionsTest, AMoveOutsideThePlayChangesNothingInAnyGame) {
-  // Tic-tac-toe has its rules here; pool and Ludo relay their moves.
+  // Tic-tac-toe and Ludo have their rules here; pool relays its moves.
   // Signed in once: a second code for the same number within 30 s is refused.
   SignedIn a = User(1), b = User(2);
   for (int gameId : {1, 5, 3}) {
@@ -581,9 +581,20 @@ TEST_F(SessionsTest, APlayerWhoLeftAMatchThatGoesOnCannotMoveInIt) {
   EXPECT_TRUE(staying->connection.Take().empty());
   EXPECT_EQ(StoredState(session), before);
 
-  // The others play on.
-  Feed(*staying, SendFrameTo(MoveDestination(session), MoveOf(3, u[1], session)));
-  EXPECT_EQ(Messages(staying->connection.Take()).size(), 1u);
+  // The others play on: the turn went to the next seat, whose roll is taken once the gap after
+  // the quit's broadcast has passed.
+  Json roll = Json::parse(before);
+  EXPECT_EQ(roll["activePlayerIndex"], 1);
+  roll["isJustSkipCountUpdate"] = false;
+  roll["isJustUpdateDiceData"] = true;
+  roll["updateCount"] = roll["updateCount"].get<int>() + 1;
+  Feed(*staying, SendFrameTo(MoveDestination(session),
+                             Json({{"action", "ludoUpdate"}, {"data", roll}}).dump()));
+  now_ += 300;
+  broker().Tick();
+  std::vector<Json> seen = Messages(staying->connection.Take());
+  ASSERT_EQ(seen.size(), 1u);
+  EXPECT_EQ(seen[0]["isJustUpdateDiceData"], true);
 }
 
 TEST_F(SessionsTest, AScoreARelayedStateClaimsDoesNotReachTheResult) {

@@ -18,6 +18,7 @@
 #include "backend/RunningServer.h"
 #include "backend/Server.h"
 #include "backend/broker/BrokerFixture.h"
+#include "e2e/stomp_channel/ClientWithStandIn.h"
 #include "engine/Engine.h"
 #include "engine/GameObject.h"
 #include "engine/Json.h"
@@ -34,16 +35,10 @@ using backend_test::SignedIn;
 
 using backend_test::RunningServer;
 
-class StompChannelE2ETest : public backend_test::BrokerTest {
+class StompChannelE2ETest : public backend_test::ClientWithStandIn {
  protected:
   void SetUp() override {
-    BrokerTest::SetUp();
-    engine::Engine::Shutdown();
-    engine::Time::SetClock(nullptr);
-    engine::Time::Reset();
-    engine::PlayerPrefs::OpenInMemory();
-    engine::SecureStore::OpenInMemory();
-    GameEvents::OnGameUpdate.Clear();
+    ClientWithStandIn::SetUp();
     GameEvents::OnGameUpdate.Add([this](const std::string& body) { updates.push_back(body); });
   }
   void TearDown() override {
@@ -58,9 +53,7 @@ class StompChannelE2ETest : public backend_test::BrokerTest {
     GameEvents::OnGameUpdate.Clear();
     engine::Engine::Shutdown();
     EXPECT_EQ(StompChannels::Count(), 0u);
-    engine::Settings::Clear("http.caFile");
-    engine::Settings::Clear("backend.host");
-    BrokerTest::TearDown();
+    ClientWithStandIn::TearDown();
   }
 
   SignedIn User(const std::string& mobile) {

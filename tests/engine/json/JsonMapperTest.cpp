@@ -224,6 +224,25 @@ TEST(JsonRead, NullReadsAsTheZeroValueLikeAMissingKey) {
             "v[1]: expected integer, got string");
 }
 
+TEST(JsonRead, NullElementsAreFoundWhereTheRecordCannotTellThem) {
+  using V = std::vector<std::size_t>;
+  const struct {
+    const char* text;
+    V nulls;
+  } cases[] = {
+      {R"({"v":[1,null,3,null]})", V{1, 3}},
+      {R"({"v":[1,2]})", V{}},
+      {R"({"v":null})", V{}},
+      {R"({"w":[null]})", V{}},
+      {R"([null])", V{}},
+      {R"({"v":[null])", V{}},  // unreadable
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    EXPECT_EQ(engine::NullElementsOf(c.text, "v"), c.nulls);
+  }
+}
+
 TEST(JsonRead, NumberConversions) {
   // Integral JSON numbers into floats are fine, and so are whole numbers with a fraction part
   // into ints; anything that would change the value is not.

@@ -52,6 +52,7 @@ TEST_F(InputFieldTest, TypingNeedsFocusAndTheTextEndsWithTheMarker) {
   Tap({540, 960});
   EXPECT_TRUE(field->isFocused());
   EXPECT_EQ(EventSystem::currentSelectedGameObject(), &field->gameObject());
+  EXPECT_FALSE(placeholder_->enabled()) << "the focused field's caret takes the hint's place";
   Type("Ra");
   Type("j ₹ü😀");
   EXPECT_EQ(field->typedText(), "Raj ₹ü😀");

@@ -9,7 +9,9 @@
 #include "engine/Engine.h"
 #include "engine/Platform.h"
 #include "engine/Routine.h"
+#include "engine/Scene.h"
 #include "engine/ui/UiTest.h"
+#include "support/TempAssets.h"
 
 using namespace engine;
 
@@ -105,6 +107,21 @@ TEST_F(PresentTest, EveryVisibleChangePresentsOneFrame) {
     before = Presents();
     ++i;
   }
+}
+
+// A screen's first frame shows what its Start wrote (the stored name and balance), never the
+// placeholder texts of its file: the frame that loads it presents nothing.
+TEST_F(PresentTest, ANewScreenIsFirstDrawnAfterItsComponentsStarted) {
+  testing_support::TempAssets sample;
+  sample.Make({}, {}, testing_support::kStandInScreen, {"Sample"});
+  Frame();
+  const long before = Presents();
+  SceneManager::LoadScene("Sample");
+  Frame();  // the load is carried out at the end of this frame
+  EXPECT_EQ(SceneManager::GetActiveSceneName(), "Sample");
+  EXPECT_EQ(Presents(), before);
+  Frame();
+  EXPECT_EQ(Presents(), before + 1);
 }
 
 TEST_F(PresentTest, TheLoopWaitsOnlyWhileTheScreenIsStillAndNoRoutineNeedsAFrame) {

@@ -438,8 +438,12 @@ TEST_F(StompChannelTest, AChannelBackUpReceivesAgainAndClearsItsDownState) {
   EXPECT_EQ(updates[1], "{\"state\":1}");
   EXPECT_EQ(service->stomp->channel()->reconnectAttempts(), 0);
   EXPECT_TRUE(service->SendJson("/app/game/7/move", "{\"again\":1}"));
-  ASSERT_TRUE(RunUntil([&] { return server.ReceivedCount() == 5; }));
-  EXPECT_TRUE(server.Received()[4].ends_with("{\"again\":1}\0"s));
+  // Counted from the end: the first connection's SUBSCRIBE may be dropped with it before the
+  // server's thread has read it.
+  EXPECT_TRUE(RunUntil([&] {
+    std::vector<std::string> r = server.Received();
+    return !r.empty() && r.back().ends_with("{\"again\":1}\0"s);
+  }));
 }
 
 TEST_F(StompChannelTest, AChannelNoScreenUsesEndsQuietlyWhenLost) {
