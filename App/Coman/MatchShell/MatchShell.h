@@ -365,6 +365,7 @@ class MatchShell : public MatchShellBase {
         lastReceiveTime = now;
       }
     }
+    if (!AcceptReceived(decoded.value)) return;
     matchData = std::move(decoded.value);
     const std::size_t received = matchData.players.size();
     EnsureSeats(matchData);
@@ -459,6 +460,8 @@ class MatchShell : public MatchShellBase {
   virtual std::string TurnText(int seat) { return seat == 1 ? "Player 1" : "Player 2"; }
   // Receive fix-ups of the decoded state, and the transform of the board for the second seat.
   virtual void FixUpReceived(Model& /*state*/) {}
+  // A game may refuse a decoded state before it replaces the shown one (it logs why).
+  virtual bool AcceptReceived(const Model& /*state*/) { return true; }
   // The received text of a state just decoded, for what the record cannot carry.
   virtual void NoteReceivedText(const std::string& /*json*/) {}
   virtual void TransformForSecondSeat(Model& /*state*/) {}

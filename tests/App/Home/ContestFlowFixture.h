@@ -39,11 +39,11 @@ using testing_support::TestReply;
 using testing_support::TlsTestServer;
 
 // Screens the flow opens; each is a stand-in unless the test loads the real one. The game
-// scenes "TicTacToe" and "Chess" are left out on purpose: a game whose scene is not built yet.
+// scene "TicTacToe" is left out on purpose: a game whose scene is not built yet.
 inline const std::vector<std::string>& NeighbourScreens() {
   static const std::vector<std::string> names = {
-      "Home",   "GameType", "ContestsList",   "Waiting", "MatchComplite", "Setting",
-      "Wallet", "Ludo",     "SnakeAndLadder", "Pool",    "InternetError", "AppUpdate"};
+      "Home", "GameType",       "ContestsList", "Waiting", "MatchComplite", "Setting",  "Wallet",
+      "Ludo", "SnakeAndLadder", "Pool",         "Chess",   "InternetError", "AppUpdate"};
   return names;
 }
 

@@ -18,6 +18,7 @@
 #include "engine/UI.h"
 
 using engine::Color;
+using match_screen_test::KeepScreenshot;
 using match_screen_test::MatchScreenFixture;
 
 namespace {
@@ -329,13 +330,6 @@ TEST_F(TicTacToeScreen, YesOfflineAndAgainstTheComputerGoesHomeWithoutARequest) 
 }  // namespace
 
 namespace {
-
-// Saves the picture where QV_SCREENSHOT_DIR points (a developer looking at the screen).
-void KeepScreenshot(const std::string& name) {
-  if (const char* dir = std::getenv("QV_SCREENSHOT_DIR")) {
-    engine::RenderToPng(std::string(dir) + "/" + name + ".png");
-  }
-}
 
 engine::Picture::Pixel PixelAtCentre(const engine::Picture& picture, engine::GameObject* o) {
   const engine::Rect r = engine::ScreenRectOf(*o);

@@ -19,6 +19,7 @@
 #include "engine/Audio.h"
 #include "engine/Log.h"
 #include "engine/Random.h"
+#include "engine/Render.h"
 #include "engine/Settings.h"
 #include "support/ScreenTest.h"
 #include "support/TempAssets.h"
@@ -26,6 +27,13 @@
 namespace match_screen_test {
 
 inline constexpr int kUserId = 12;
+
+// Saves the picture where QV_SCREENSHOT_DIR points (a developer looking at the screen).
+inline void KeepScreenshot(const std::string& name) {
+  if (const char* dir = std::getenv("QV_SCREENSHOT_DIR")) {
+    engine::RenderToPng(std::string(dir) + "/" + name + ".png");
+  }
+}
 
 class MatchScreenFixture : public testing_support::ScreenTest {
  protected:
