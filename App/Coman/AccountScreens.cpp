@@ -1,0 +1,61 @@
+#include "Coman/AccountScreens.h"
+
+#include <engine/Settings.h>
+#include <engine/UI.h>
+
+#include "Coman/UserDataManager/GlobalData.h"
+#include "Coman/UserStaticData.h"
+
+namespace account {
+
+namespace {
+constexpr std::string_view kEndMarker = engine::InputField::kEndMarker;
+}  // namespace
+
+void OpenPushing(const char* self, const char* scene) {
+  GlobalData::NavigationStack.emplace_back(self);
+  engine::SceneManager::LoadScene(scene);
+}
+
+void LoadPreviousScreen() {
+  auto& stack = GlobalData::NavigationStack;
+  if (stack.empty()) {
+    engine::SceneManager::LoadScene("Home");
+    return;
+  }
+  std::string last = stack.back();
+  stack.pop_back();
+  engine::SceneManager::LoadScene(last);
+}
+
+std::string SupportChatLink() {
+  return engine::Settings::Get("support.chatHost", "https://api.whatsapp.com") +
+         "/send?phone=" + UserStaticData::HelpWhatsAppMobileNumber() + "&text=";
+}
+
+std::string DownloadAddress() {
+  return engine::Settings::Get("app.downloadUrl", "https://quorvantis.example/download");
+}
+
+std::string TypedText(std::string_view shown) {
+  if (shown.ends_with(kEndMarker)) shown.remove_suffix(kEndMarker.size());
+  return std::string(shown);
+}
+
+engine::GameObject* MakeMessagePopup(const engine::Prefab& prefab, engine::GameObject* parent,
+                                     const std::string& message, bool* textFound) {
+  engine::GameObject* popup = engine::Instantiate(prefab, parent);
+  bool found = false;
+  if (popup != nullptr) {
+    if (engine::GameObject* holder = popup->FindByPath("1/1/0/0")) {
+      if (auto* label = holder->GetComponent<engine::Text>()) {
+        label->text = message;
+        found = true;
+      }
+    }
+  }
+  if (textFound != nullptr) *textFound = found;
+  return popup;
+}
+
+}  // namespace account
