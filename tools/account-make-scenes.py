@@ -268,7 +268,78 @@ def refer_and_earn():
                   services=False)
 
 
+# ---- Wallet and its forms -------------------------------------------------------------------
+
+def wallet():
+    balance = card("BalanceCard", -270, 450, [
+        obj("Icon", rect((0, 1), pos=(48, -48), size=(80, 80)),
+            [image(MONEY, sprite="Sprites/lobby-icon-wallet")]),
+        label("Caption", "Available balance", 45, rect((0, 1), pos=(150, -56), size=(700, 64)),
+              color=SECONDARY, align="MiddleLeft"),
+        label("Amount", "\u20b90.00", 110, rect((0.5, 1), pos=(0, -130), size=(888, 140)),
+              oid="walletBalance", color=MONEY, bold=True),
+        primary_button("AddButton", "Add money", "Wallet.AddWalletBalanceButtonTapped",
+                       rect((0, 0), pos=(48, 40), size=(430, 120)), size=50),
+        secondary_button("WithdrawButton", "Withdraw", "Wallet.WithdrawWalletBalanceButtonTapped",
+                         rect((1, 0), pos=(-48, 40), size=(430, 120)), size=50)])
+    coins = card("CoinsCard", -752, 220, [
+        label("Caption", "Coins", 45, rect((0, 0.5), pos=(48, 40), size=(400, 64)),
+              color=SECONDARY, align="MiddleLeft"),
+        label("Amount", "C0.00", 72, rect((0, 0.5), pos=(48, -30), size=(520, 90)),
+              oid="coinBalance", color=MONEY, bold=True, align="MiddleLeft"),
+        secondary_button("AddCoinsButton", "Add coins", "Wallet.AddCoinsButtonTapped",
+                         rect((1, 0.5), pos=(-48, 0), size=(360, 110)), size=46)])
+    history = menu_row("TransactionHistoryButton", "Transaction history",
+                       "Wallet.TransactionHistoryButtonTapped", None, -1004)
+    note = label("Note", "Quorvantis uses play money: amounts are credited at once and carry no "
+                 "cash value", 36, rect((0.5, 1), pos=(0, -1160), size=(984, 110)),
+                 color=SECONDARY, wrap=True)
+    return screen("Wallet", {"availableWalletBalanceText": "#walletBalance",
+                             "availableCoinBalanceText": "#coinBalance"},
+                  [title_band("Wallet", "Wallet"), balance, coins, history, note])
+
+
+def amount_form(controller, title, action, caption, extra_caption):
+    field = card("AmountBox", -300, 200, [
+        label("Rupee", "\u20b9", 63, rect((0, 0.5), pos=(40, 0), size=(80, 120)), oid="rupee",
+              color=MONEY, bold=True),
+        obj("Input", rect((0, 0.5), pos=(130, 0), size=(800, 160)),
+            [image([1, 1, 1, 0], raycast=True),
+             {"type": "InputField", "contentType": "DecimalNumber", "characterLimit": 9}],
+            [label("Placeholder", "Enter amount", 63, rect(stretch=True), oid="placeholder",
+                   color=[0.784, 0.776, 0.878, 0.6], align="MiddleLeft"),
+             obj("Text", rect(stretch=True),
+                 [text("", 63, bold=True, align="MiddleLeft", caretColor=SAFFRON)],
+                 oid="amount")])])
+    children = [title_band(controller, title), field,
+                label("AmountCaption", caption, 63, rect((0.5, 1), pos=(0, -530), size=(984, 90)),
+                      oid="caption", color=SECONDARY)]
+    fields = {"RupeeSymbolText": "#rupee", "AmountTextField": "#amount",
+              "AmountTextFieldPlaceholder": "#placeholder", "AmountText": "#caption"}
+    y = -650
+    if extra_caption:
+        children.append(label("Limits", "", 31, rect((0.5, 1), pos=(0, y), size=(984, 60)),
+                              oid="limits", color=SECONDARY))
+        fields["minAmountMessageText"] = "#limits"
+        y -= 90
+    children.append(primary_button("SubmitButton", title, controller + "." + action,
+                                   rect((0.5, 1), pos=(0, y - 20), size=(888, 150))))
+    return screen(controller, fields, children)
+
+
+def add_money():
+    return amount_form("AddMoney", "Add Money", "ButtonAddMoneyTapped", "Play money, added at once",
+                       False)
+
+
+def withdraw():
+    return amount_form("Withdraw", "Withdraw", "WithdrawButtonTapped", "", True)
+
+
 SCENES = {
+    "Wallet": wallet,
+    "AddMoney": add_money,
+    "Withdraw": withdraw,
     "Setting": setting,
     "Help": help_screen,
     "ReferAndEarn": refer_and_earn,

@@ -1,7 +1,14 @@
 #include "Coman/AccountScreens.h"
 
+#include <engine/Log.h>
+#include <engine/Prefs.h>
 #include <engine/Settings.h>
 #include <engine/UI.h>
+
+#include "Coman/API/APIEndpoints.h"
+#include "Coman/API/APIManager.h"
+#include "Coman/Alert/ScreenToast.h"
+#include "Coman/UserDataManager/UserDataManager.h"
 
 #include "Coman/UserDataManager/GlobalData.h"
 #include "Coman/UserStaticData.h"
@@ -11,6 +18,30 @@ namespace account {
 namespace {
 constexpr std::string_view kEndMarker = engine::InputField::kEndMarker;
 }  // namespace
+
+engine::Routine RefreshProfile(engine::Component* screen, std::string who,
+                               std::function<void()> updateUI) {
+  APIManager* api = APIManager::Instance.get();
+  if (api == nullptr) {
+    engine::Log::Warning(who + ": no REST client in this scene; the profile is not refreshed");
+    co_return;
+  }
+  std::string url = APIEndpoints::GetUserProfile();
+  APIManager::SuccessHandler<UserDataModel> onSuccess =
+      [who, updateUI](const APIResponse<UserDataModel>& response) {
+        if (!response.data) {
+          engine::Log::Warning(who + ": the profile reply carried no user record; nothing saved");
+          return;
+        }
+        UserDataManager::SaveUserData(response.data);
+        engine::PlayerPrefs::Save();
+        if (updateUI) updateUI();
+      };
+  APIManager::ErrorHandler onError = [screen](const std::string& error) {
+    ShowScreenToast(*screen, error);
+  };
+  co_await api->Get<UserDataModel>(std::move(url), onSuccess, onError, true);
+}
 
 void OpenPushing(const char* self, const char* scene) {
   GlobalData::NavigationStack.emplace_back(self);

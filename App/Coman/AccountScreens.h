@@ -3,12 +3,20 @@
 // navigation stack's back step, the support chat link, the typed text of an entry label
 // without its end character, and the timed message pop-up.
 #include <engine/GameObject.h>
+#include <engine/Routine.h>
 #include <engine/Scene.h>
 
+#include <functional>
 #include <string>
 #include <string_view>
 
 namespace account {
+
+// The profile request of the account screens (overlay shown): a reply with a user record is
+// stored and saved and `updateUI` runs; a reply without one stores nothing; an error is
+// toasted on `screen`. `who` names the screen in the log.
+engine::Routine RefreshProfile(engine::Component* screen, std::string who,
+                               std::function<void()> updateUI);
 
 // Pushes `self` on the navigation stack, then opens `scene`.
 void OpenPushing(const char* self, const char* scene);

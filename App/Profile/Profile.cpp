@@ -8,10 +8,7 @@
 
 #include <string>
 
-#include "Coman/API/APIEndpoints.h"
-#include "Coman/API/APIManager.h"
 #include "Coman/AccountScreens.h"
-#include "Coman/Alert/ScreenToast.h"
 #include "Coman/NumberFormat.h"
 #include "Coman/UserDataManager/PlayerPrefsKeys.h"
 #include "Coman/UserDataManager/UserDataManager.h"
@@ -74,26 +71,7 @@ void Profile::UpdateUI() {
 }
 
 engine::Routine Profile::GetProfileDataApiCall() {
-  APIManager* api = APIManager::Instance.get();
-  if (api == nullptr) {
-    Log::Warning("Profile: no REST client in this scene; the profile is not refreshed");
-    co_return;
-  }
-  std::string url = APIEndpoints::GetUserProfile();
-  APIManager::SuccessHandler<UserDataModel> onSuccess =
-      [this](const APIResponse<UserDataModel>& response) {
-        if (!response.data) {
-          Log::Warning("Profile: the profile reply carried no user record; nothing saved");
-          return;
-        }
-        UserDataManager::SaveUserData(response.data);
-        PlayerPrefs::Save();
-        UpdateUI();
-      };
-  APIManager::ErrorHandler onError = [this](const std::string& error) {
-    ShowScreenToast(*this, error);
-  };
-  co_await api->Get<UserDataModel>(std::move(url), onSuccess, onError, true);
+  return account::RefreshProfile(this, "Profile", [this] { UpdateUI(); });
 }
 
 void Profile::NameButtonTapped() {

@@ -18,18 +18,15 @@ using testing_support::TestReply;
 class AccountScreenTest : public lobby_test::LobbyScreenTest {
  protected:
   std::vector<std::string> RealScenes() const override {
-    return {"Profile", "EditProfile", "Setting", "Help", "ReferAndEarn"};
+    return {"Profile",      "EditProfile", "Setting",  "Help",
+            "ReferAndEarn", "Wallet",      "AddMoney", "Withdraw"};
   }
   // Home and Login stand in too: the tests only look at which screen opened, and Home's own
   // refresh would take the next scripted reply.
   std::vector<std::string> StandInScenes() const override {
-    return {"Home",        "Login",
-            "SWebView",    "InternetError",
-            "AppUpdate",   "Profile",
-            "EditProfile", "Setting",
-            "Help",        "ReferAndEarn",
-            "Wallet",      "AddMoney",
-            "Withdraw",    "TransactionHistory"};
+    return {"Home",         "Login",   "ContestsList", "SWebView", "InternetError",
+            "AppUpdate",    "Profile", "EditProfile",  "Setting",  "Help",
+            "ReferAndEarn", "Wallet",  "AddMoney",     "Withdraw", "TransactionHistory"};
   }
 
   // A reply that fails the screen's request, for tests that do not look at it.

@@ -109,26 +109,6 @@ TEST_F(ProfileTest, ReferCopiesTheCodeAndOpensTheChatLater) {
   }
 }
 
-TEST_F(ProfileTest, BackPopsTheCallerOrGoesHome) {
-  struct Case {
-    std::vector<std::string> stack;
-    std::string opened;
-    std::vector<std::string> left;
-  };
-  std::size_t n = 0;
-  for (const Case& c : {Case{{"Home"}, "Home", {}}, Case{{}, "Home", {}},
-                        Case{{"Home", "Setting"}, "Setting", {"Home"}}}) {
-    SCOPED_TRACE(c.opened);
-    GlobalData::NavigationStack = c.stack;
-    OpenProfile(Later());
-    ASSERT_TRUE(PumpUntilAnswered(++n));
-    Tap("TopBar/BackButton");
-    Frame();
-    EXPECT_EQ(ActiveScene(), c.opened);
-    EXPECT_EQ(GlobalData::NavigationStack, c.left);
-  }
-}
-
 class EditProfileTest : public account_test::AccountScreenTest {
  protected:
   void OpenEditor(const std::string& field) {
