@@ -336,7 +336,57 @@ def withdraw():
     return amount_form("Withdraw", "Withdraw", "WithdrawButtonTapped", "", True)
 
 
+# ---- Transaction history -------------------------------------------------------------------
+
+def transaction_cell():
+    """One row, 1050 x 360 as the screen sizes it: body 0; amount 0/0/0, details 0/1/0,
+    picture 0/2/0."""
+    return obj("TransactionCellPrefab", rect((0.5, 1), size=(1050, 360)), None, [
+        obj("Body", rect(stretch=True, size=(-30, -24)), [image(CARD, 24)], [
+            obj("AmountArea", rect((1, 0.5), pos=(-24, 0), size=(220, 200)), None,
+                [label("Amount", "", 51, rect(stretch=True), color=[0, 1, 0, 1], bold=True,
+                       align="MiddleRight")]),
+            obj("DetailsArea", rect((0, 0.5), pos=(180, 0), size=(600, 300)), None,
+                [label("Details", "", 51, rect(stretch=True), align="MiddleLeft", wrap=True,
+                       lineSpacing=1.05)]),
+            obj("GameArea", rect((0, 0.5), pos=(24, 0), size=(136, 136)),
+                [image([1, 1, 1, 0.06], 28)],
+                [obj("Picture", rect((0.5, 0.5), size=(128, 128)),
+                     [image(WHITE, preserveAspect=True)])])])])
+
+
+def transaction_history():
+    view = obj("ListView", rect(stretch=True, pos=(0, -140), size=(0, -280)),
+               [image([1, 1, 1, 0], raycast=True),
+                {"type": "ScrollRect", "content": "#list", "verticalScrollbar": "#scrollBar",
+                 "movementType": "Elastic"}],
+               [obj("List", {"anchorMin": [0, 1], "anchorMax": [1, 1], "pivot": [0.5, 1],
+                             "pos": [0, 0], "size": [0, 0]},
+                    [{"type": "VerticalLayoutGroup", "spacing": 24,
+                      "childAlignment": "UpperCenter", "padding": [0, 0, 8, 0]},
+                     {"type": "ContentSizeFitter", "verticalFit": "PreferredSize"}], oid="list"),
+                obj("Scrollbar", {"anchorMin": [1, 0], "anchorMax": [1, 1], "pivot": [1, 0.5],
+                                  "pos": [-4, 0], "size": [10, -16]},
+                    [image([1, 1, 1, 0.06], 5, raycast=True),
+                     {"type": "Scrollbar", "direction": "BottomToTop", "size": 0.3,
+                      "handleRect": "#scrollHandle", "value": 1}],
+                    [obj("Handle", rect(stretch=True), [image([1, 1, 1, 0.35], 5)],
+                         oid="scrollHandle")], oid="scrollBar")])
+    games = ["Sprites/lobby-game-tictactoe", "Sprites/lobby-game-snakes",
+             "Sprites/lobby-game-ludo", "Sprites/lobby-game-chess", "Sprites/lobby-game-pool"]
+    return screen("TransactionHistory",
+                  {"cellPrefab": "UI/TransactionCellPrefab", "list": "#list",
+                   "SpacePrefab": "UI/ContestSpacePrefab", "scrollBar": "#scrollBar",
+                   "GamesImagesArray": games},
+                  [title_band("TransactionHistory", "Transactions"), view])
+
+
+TEMPLATES = {
+    "UI/TransactionCellPrefab": transaction_cell,
+}
+
 SCENES = {
+    "TransactionHistory": transaction_history,
     "Wallet": wallet,
     "AddMoney": add_money,
     "Withdraw": withdraw,
@@ -349,6 +399,11 @@ SCENES = {
 
 
 def main():
+    for name, make in TEMPLATES.items():
+        path = os.path.join(ROOT, "assets", "resources", name + ".json")
+        with open(path, "w", encoding="utf-8") as f:
+            json.dump(make(), f, indent=2, ensure_ascii=False)
+            f.write("\n")
     names = sys.argv[1:] or list(SCENES)
     for name in names:
         path = os.path.join(ROOT, "assets", "scenes", name + ".json")

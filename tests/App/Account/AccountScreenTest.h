@@ -18,8 +18,8 @@ using testing_support::TestReply;
 class AccountScreenTest : public lobby_test::LobbyScreenTest {
  protected:
   std::vector<std::string> RealScenes() const override {
-    return {"Profile",      "EditProfile", "Setting",  "Help",
-            "ReferAndEarn", "Wallet",      "AddMoney", "Withdraw"};
+    return {"Profile",  "EditProfile", "Setting",           "Help", "ReferAndEarn", "Wallet",
+            "AddMoney", "Withdraw",    "TransactionHistory"};
   }
   // Home and Login stand in too: the tests only look at which screen opened, and Home's own
   // refresh would take the next scripted reply.
