@@ -48,7 +48,7 @@ struct Bytes {
   template <class T>
   Bytes& operator<<(const T& v) {
     static_assert(std::is_trivially_copyable_v<T>);
-    out.append(reinterpret_cast<const char*>(&v), sizeof v);
+    out.append(reinterpret_cast<const char*>(&v), sizeof v);  // NOLINT(bugprone-sizeof-expression)
     return *this;
   }
   Bytes& operator<<(const std::string& s) {

@@ -2,6 +2,7 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <memory>
 #include <optional>
@@ -226,7 +227,7 @@ class SdlPlatform final : public Platform {
 
   bool WaitForEvents(double seconds) override {
     if (seconds <= 0) return false;
-    SDL_WaitEventTimeout(nullptr, static_cast<int>(std::min(seconds, 1.0) * 1000.0 + 0.5));
+    SDL_WaitEventTimeout(nullptr, static_cast<int>(std::lround(std::min(seconds, 1.0) * 1000.0)));
     return true;
   }
 

@@ -133,8 +133,8 @@ ShapePixels RasteriseShape(const ShapeSpec& s) {
       if (src != nullptr) {
         const std::uint8_t* p = src + static_cast<std::ptrdiff_t>(x) * 4;
         auto channel = [](std::uint8_t v, float k) {
-          return static_cast<std::uint32_t>(static_cast<float>(v) * std::clamp(k, 0.0f, 1.0f) +
-                                            0.5f);
+          return static_cast<std::uint32_t>(
+              std::lround(static_cast<float>(v) * std::clamp(k, 0.0f, 1.0f)));
         };
         const std::uint32_t alpha = channel(p[3], c.a * cover);
         if (alpha != 255) opaque = false;
