@@ -48,6 +48,7 @@ struct Bytes {
   template <class T>
   Bytes& operator<<(const T& v) {
     static_assert(std::is_trivially_copyable_v<T>);
+    // Pointers are written too, on purpose: a graphic's identity is part of what is drawn.
     out.append(reinterpret_cast<const char*>(&v), sizeof v);  // NOLINT(bugprone-sizeof-expression)
     return *this;
   }
