@@ -115,6 +115,16 @@ bool UserDataManager::GetIsLogin() {
          PlayerPrefs::GetInt(PlayerPrefsKeys::isLogin, 0) == 1;
 }
 
+void UserDataManager::LogOut() {
+  PlayerPrefs::SetInt(PlayerPrefsKeys::isLogin, 0);
+  PlayerPrefs::DeleteKey(PlayerPrefsKeys::token);
+  SecureStore::Remove(PlayerPrefsKeys::token);
+  if (SecureStore::Get(PlayerPrefsKeys::token)) {
+    Log::Warning("LogOut could not remove the token from protected storage");
+  }
+  PlayerPrefs::Save();
+}
+
 void UserDataManager::ClearUserData() {
   for (const char* key :
        {PlayerPrefsKeys::id, PlayerPrefsKeys::userName, PlayerPrefsKeys::name,

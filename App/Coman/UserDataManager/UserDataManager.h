@@ -35,6 +35,10 @@ class UserDataManager {
   static std::string GetProfilePictureUrl();
   static bool GetIsNewUser();  // true only when the stored value is 1
   static bool GetIsLogin();    // true only when the stored value is 1
+  // Signs the user out: the login flag becomes 0 and the bearer token leaves protected storage
+  // (and any plain copy an older installation left), so a signed-out device holds no working
+  // credential; the rest of the record stays. Saves.
+  static void LogOut();
   // Deletes the whole record, token and login flag included, and saves.
   static void ClearUserData();
 };

@@ -23,6 +23,7 @@
 #include <string>
 #include <string_view>
 #include <thread>
+#include <vector>
 
 #include "Coman/Alert/ToastMessageManager.h"
 #include "Coman/UserDataManager/GlobalData.h"
@@ -43,7 +44,7 @@ class LobbyScreenTest : public testing_support::ScreenTest {
  protected:
   void SetUp() override {
     ScreenTest::SetUp();
-    assets_.Make({"Splash", "Login", "OTP", "Home", "InternetError", "AppUpdate"}, {"GameType"});
+    assets_.Make(RealScenes(), StandInScenes());
 
     ASSERT_TRUE(backend_.Start());
     GlobalData::Reset();
@@ -51,6 +52,12 @@ class LobbyScreenTest : public testing_support::ScreenTest {
     // The toast service logs the start of every toast at error level.
     ExpectErrorLog("ShowToastMessage ");
   }
+
+  // The real scenes in the scratch tree, and the screens that are only a bare canvas there.
+  virtual std::vector<std::string> RealScenes() const {
+    return {"Splash", "Login", "OTP", "Home", "InternetError", "AppUpdate"};
+  }
+  virtual std::vector<std::string> StandInScenes() const { return {"GameType"}; }
 
   void TearDown() override {
     ScreenTest::TearDown();
