@@ -52,6 +52,12 @@ void SphereBounds(D3 p, double r, D3& lo, D3& hi) {
   hi = p + D3{r, r, r};
 }
 
+// Bounds of a sphere moved from `from` to `to`.
+void SweptBounds(D3 from, D3 to, double r, D3& lo, D3& hi) {
+  lo = D3{std::min(from.x, to.x), std::min(from.y, to.y), std::min(from.z, to.z)} - D3{r, r, r};
+  hi = D3{std::max(from.x, to.x), std::max(from.y, to.y), std::max(from.z, to.z)} + D3{r, r, r};
+}
+
 PhysicsMaterial Average(const PhysicsMaterial& a, const PhysicsMaterial& b) {
   return {(a.bounciness + b.bounciness) / 2, (a.friction + b.friction) / 2,
           (a.rollingFriction + b.rollingFriction) / 2, (a.spinFriction + b.spinFriction) / 2};
@@ -392,11 +398,8 @@ void PhysicsWorld::SubStep(double h) {
       if (!m.Moving()) continue;
       const double speed = Length(v);
       const D3 dir = v / speed;
-      D3 lo, hi, lo2, hi2;
-      SphereBounds(p, m.radius + kTouch, lo, hi);
-      SphereBounds(p + v * best, m.radius + kTouch, lo2, hi2);
-      lo = {std::min(lo.x, lo2.x), std::min(lo.y, lo2.y), std::min(lo.z, lo2.z)};
-      hi = {std::max(hi.x, hi2.x), std::max(hi.y, hi2.y), std::max(hi.z, hi2.z)};
+      D3 lo, hi;
+      SweptBounds(p, p + v * best, m.radius + kTouch, lo, hi);
       for (std::size_t k = 0; k < statics_.size(); ++k) {
         const Static& s = statics_[k];
         if (s.trigger || !physics::Overlaps(lo, hi, s.shape.lo, s.shape.hi)) continue;
@@ -653,11 +656,8 @@ void PhysicsWorld::TrackTriggers(bool sweptOnly) {
       const D3 from = m.subStart;
       const D3 path = m.st->position - from;
       const double length = Length(path);
-      D3 lo, hi, lo2, hi2;
-      SphereBounds(from, m.radius, lo, hi);
-      SphereBounds(m.st->position, m.radius, lo2, hi2);
-      lo = {std::min(lo.x, lo2.x), std::min(lo.y, lo2.y), std::min(lo.z, lo2.z)};
-      hi = {std::max(hi.x, hi2.x), std::max(hi.y, hi2.y), std::max(hi.z, hi2.z)};
+      D3 lo, hi;
+      SweptBounds(from, m.st->position, m.radius, lo, hi);
       for (const Static& s : statics_) {
         if (!s.trigger || !physics::Overlaps(lo, hi, s.shape.lo, s.shape.hi)) continue;
         D3 n, c;
