@@ -359,10 +359,21 @@ void PhysicsWorld::SubStep(double h) {
   }
 
   double remaining = h;
+  // Pairs whose impact changed nothing (they were not closing after all): not met again in
+  // this sub-step. Statics are numbered -1 - index.
+  std::vector<std::pair<int, int>> stale;
   for (int events = 0; remaining > 0; ++events) {
     if (events >= kMaxEventsPerSubStep) {
       Advance(remaining);
       break;
+    }
+    // A falling ball that has come down onto a support without bouncing rests on it for the
+    // rest of the sub-step.
+    for (Mover& m : movers_) {
+      D3 n;
+      if (m.falls && m.Awake() && FindSupport(m, n) != nullptr &&
+          Dot(m.st->velocity, n) >= -kClosing)
+        m.falls = false;
     }
     // Sweeps follow each ball's chord over the rest of the sub-step; a falling ball's arc
     // lies above its chord, so it meets the bed no later than the sweep says.
@@ -370,6 +381,9 @@ void PhysicsWorld::SubStep(double h) {
       m.drift = !m.Awake() ? D3{}
                 : m.falls  ? m.st->velocity + gravity * (remaining / 2)
                            : m.st->velocity;
+    const auto isStale = [&stale](int a, int b) {
+      return std::find(stale.begin(), stale.end(), std::make_pair(a, b)) != stale.end();
+    };
     double best = remaining;
     int bestA = -1, bestB = -1, bestStatic = -1;
     for (std::size_t i = 0; i < movers_.size(); ++i) {
@@ -386,8 +400,15 @@ void PhysicsWorld::SubStep(double h) {
         const double contact = m.radius + o.radius;
         const double dist = Length(offset);
         if (dist - contact > Length(relative) * best) continue;
-        if (dist > 0 && Dot(offset, relative) / dist > -kClosing) continue;
-        const double t = physics::SpheresMeet(offset, relative, contact, best);
+        if (isStale(static_cast<int>(i), static_cast<int>(j))) continue;
+        double t = -1;
+        if (dist <= contact + kTouch) {
+          // Touching: closing by the velocities they have now.
+          const D3 now = (o.Awake() ? o.st->velocity : D3{}) - (m.Awake() ? m.st->velocity : D3{});
+          if (dist > 0 && Dot(offset, now) / dist < -kClosing) t = 0;
+        } else if (dist > 0 && Dot(offset, relative) / dist < -kClosing) {
+          t = physics::SpheresMeet(offset, relative, contact, best);
+        }
         if (t >= 0 && t < best) {
           best = t;
           bestA = static_cast<int>(i);
@@ -403,11 +424,12 @@ void PhysicsWorld::SubStep(double h) {
       for (std::size_t k = 0; k < statics_.size(); ++k) {
         const Static& s = statics_[k];
         if (s.trigger || !physics::Overlaps(lo, hi, s.shape.lo, s.shape.hi)) continue;
+        if (isStale(static_cast<int>(i), -1 - static_cast<int>(k))) continue;
         D3 n, c;
         const double gap = SignedDistance(s.shape, p, n, c) - m.radius;
         double t = -1;
         if (gap <= kTouch) {
-          if (Dot(v, n) < -kClosing) t = 0;
+          if (Dot(m.st->velocity, n) < -kClosing) t = 0;
         } else {
           const double d = physics::SweepSphere(s.shape, p, m.radius, dir, speed * best);
           if (d >= 0) t = d / speed;
@@ -431,13 +453,14 @@ void PhysicsWorld::SubStep(double h) {
     if (bestB >= 0) {
       Mover& b = movers_[static_cast<std::size_t>(bestB)];
       const D3 n = Normalized(a.st->position - b.st->position);
-      Resolve(a, &b, nullptr, n, b.st->position + n * b.radius, true);
+      if (!Resolve(a, &b, nullptr, n, b.st->position + n * b.radius, true))
+        stale.emplace_back(bestA, bestB);
       work.push_back(bestB);
     } else {
       const Static& s = statics_[static_cast<std::size_t>(bestStatic)];
       D3 n, c;
       SignedDistance(s.shape, a.st->position, n, c);
-      Resolve(a, nullptr, &s, n, c, true);
+      if (!Resolve(a, nullptr, &s, n, c, true)) stale.emplace_back(bestA, -1 - bestStatic);
     }
     Propagate(std::move(work));
   }
@@ -690,18 +713,8 @@ void PhysicsWorld::Sleepers() {
     const double threshold = m.body->sleepThreshold;
     if (Length(st.velocity) >= threshold || Length(st.angularVelocity) * m.radius >= threshold)
       continue;
-    bool supported = false;
-    D3 lo, hi;
-    SphereBounds(st.position, m.radius + kReportTouch, lo, hi);
-    for (const Static& s : statics_) {
-      if (s.trigger || !physics::Overlaps(lo, hi, s.shape.lo, s.shape.hi)) continue;
-      D3 n, c;
-      if (SignedDistance(s.shape, st.position, n, c) - m.radius <= kReportTouch &&
-          n.y >= kSupportNormalY) {
-        supported = true;
-        break;
-      }
-    }
+    D3 n;
+    const bool supported = FindSupport(m, n) != nullptr;
     if (!supported && m.body->useGravity) continue;
     st.velocity = {};
     st.angularVelocity = {};
