@@ -8,6 +8,7 @@
 #include "Coman/API/OlderRequest.h"
 #include "Coman/ButtonExtension.h"
 #include "Coman/NumberFormat.h"
+#include "Coman/TimedMessage.h"
 #include "Coman/UserDataManager/PlayerPrefsKeys.h"
 #include "Coman/UserStaticData.h"
 #include "Home/Home.h"
@@ -136,23 +137,10 @@ void Home::ShowAppUpdateScreenManage() {
 }
 
 engine::Routine Home::ShowPopUp(std::string message) {
-  GameObject* copy = engine::Instantiate(MessagePopupPrefab, &gameObject());
-  if (copy == nullptr) {
-    Log::Warning("Home: the message pop-up template is missing");
-    co_return;
-  }
-  // One message at a time: a newer one takes the older one's place, so none is left behind
-  // with no handle to close it.
-  if (popup) engine::Destroy(popup);
-  popup = copy->ref();
-  const engine::Ref<GameObject> mine = popup;
-  if (GameObject* o = copy->FindByPath("1/1/0/0")) {
-    if (auto* text = o->GetComponent<engine::Text>()) text->text = message;
-  }
-  BindFirstChild(*copy, [this](int i) { HidePopUpOnButtonTapped(i); });
-  co_await engine::WaitForSeconds(kHomePopUpSeconds);
-  // Only this message's own pop-up: a newer one stays its full time.
-  if (mine) engine::Destroy(mine);
+  // Named first: GCC 12 mishandles temporaries built inside a co_await expression.
+  std::function<void(int)> onClose = [this](int i) { HidePopUpOnButtonTapped(i); };
+  co_await ShowTimedMessage(MessagePopupPrefab, gameObject().ref(), &popup, std::move(message),
+                            kHomePopUpSeconds, std::move(onClose));
 }
 
 void Home::HidePopUpOnButtonTapped(int /*index*/) {

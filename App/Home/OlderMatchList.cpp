@@ -5,9 +5,12 @@
 #include <engine/Log.h>
 #include <engine/Prefs.h>
 
+#include <functional>
+
 #include "Coman/API/OlderRequest.h"
 #include "Coman/ButtonExtension.h"
 #include "Coman/NumberFormat.h"
+#include "Coman/TimedMessage.h"
 #include "Coman/UserDataManager/GlobalData.h"
 #include "Coman/UserDataManager/PlayerPrefsKeys.h"
 #include "Coman/UserStaticData.h"
@@ -187,22 +190,10 @@ engine::Routine OlderMatchList::SetScrollBarValue() {
 }
 
 engine::Routine OlderMatchList::ShowPopUp(std::string message) {
-  GameObject* copy = engine::Instantiate(MessagePopupPrefab, &gameObject());
-  if (copy == nullptr) {
-    Log::Warning("MatchList: the message pop-up template is missing");
-    co_return;
-  }
-  // One message at a time: a newer one takes the older one's place, so none is left behind
-  // with no handle to close it.
-  if (popup) engine::Destroy(popup);
-  popup = copy->ref();
-  const engine::Ref<GameObject> mine = popup;
-  SetLabel(*copy, "1/1/0/0", message);
-  ButtonExtension::AddEventListener(FirstChildButton(*copy), 0,
-                                    [this](int i) { HidePopUpOnButtonTapped(i); });
-  co_await engine::WaitForSeconds(UserStaticData::PopUpTime);
-  // Only this message's own pop-up: a newer one stays its full time.
-  if (mine) engine::Destroy(mine);
+  // Named first: GCC 12 mishandles temporaries built inside a co_await expression.
+  std::function<void(int)> onClose = [this](int i) { HidePopUpOnButtonTapped(i); };
+  co_await ShowTimedMessage(MessagePopupPrefab, gameObject().ref(), &popup, std::move(message),
+                            UserStaticData::PopUpTime, std::move(onClose));
 }
 
 void OlderMatchList::HidePopUpOnButtonTapped(int /*index*/) {
