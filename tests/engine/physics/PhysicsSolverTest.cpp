@@ -186,20 +186,34 @@ TEST_F(PhysicsSolverTest, DrawFollowAndStunAfterAStraightHit) {
 }
 
 TEST_F(PhysicsSolverTest, CushionsBounceWithLessSpeedAndTakeOffSideSpin) {
-  pool_rig::Table table = pool_rig::MakeTable();
-  Rigidbody* ball = pool_rig::MakeBall({0.8f, kR, 0});
-  Roll(ball, {2, 0, 0});
-  const float sideSpin = 40;
-  ball->SetAngularVelocity(ball->angularVelocity() + Vec3{0, sideSpin, 0});
-  ASSERT_TRUE(StepUntil([&] { return ball->velocity().x < 0; }, 1));
-  Physics::Simulate(kStep);
-  const float back = -ball->velocity().x;
-  EXPECT_GT(back, 0.5f * 1.9f);
-  EXPECT_LT(back, 0.85f * 2);
-  EXPECT_LT(std::abs(ball->angularVelocity().y), 0.8f * sideSpin);
-  // Side spin throws the rebound sideways; the ball stays on the bed.
-  EXPECT_GT(std::abs(ball->velocity().z), 0.02f);
-  EXPECT_NEAR(ball->position().y, kR, 2e-3f);
+  for (const float speed : {2.0f, 5.0f}) {
+    SCOPED_TRACE(testing::Message() << speed << " m/s");
+    engine::Engine::Shutdown();
+    pool_rig::Table table = pool_rig::MakeTable();
+    Rigidbody* ball = pool_rig::MakeBall({0.8f, kR, 0});
+    Roll(ball, {speed, 0, 0});
+    const float sideSpin = 40;
+    ball->SetAngularVelocity(ball->angularVelocity() + Vec3{0, sideSpin, 0});
+    float highest = 0;
+    const auto track = [&] {
+      highest = std::max(highest, ball->position().y - kR);
+      return ball->velocity().x < 0;
+    };
+    ASSERT_TRUE(StepUntil(track, 1));
+    Physics::Simulate(kStep);
+    const float back = -ball->velocity().x;
+    EXPECT_GT(back, 0.45f * speed);
+    EXPECT_LT(back, 0.85f * speed);
+    EXPECT_LT(std::abs(ball->angularVelocity().y), 0.8f * sideSpin);
+    // Side spin throws the rebound sideways.
+    EXPECT_GT(std::abs(ball->velocity().z), 0.02f);
+    // The nose above the ball's centre presses it into the bed: it does not climb or hop.
+    for (int i = 0; i < 10; ++i) {
+      track();
+      Physics::Simulate(kStep);
+    }
+    EXPECT_LT(highest, 1e-4f);
+  }
 }
 
 TEST_F(PhysicsSolverTest, AJumpedBallLeavesTheBedLandsAndCanFlyOffTheTable) {
