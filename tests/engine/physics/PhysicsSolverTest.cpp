@@ -235,12 +235,18 @@ TEST_F(PhysicsSolverTest, AJumpedBallLeavesTheBedLandsAndCanFlyOffTheTable) {
     auto* out = ball->gameObject().AddComponent<pool_rig::OutOfPlay>();
     ball->AddImpulse(c.impulse * ball->mass);
     float highest = 0;
+    double energy = pool_rig::Energy({ball});
+    bool gained = false;
     ASSERT_TRUE(StepUntil(
         [&] {
           highest = std::max(highest, ball->position().y - kR);
+          const double now = pool_rig::Energy({ball});
+          gained = gained || now > energy + 1e-7;  // the float position's rounding
+          energy = now;
           return ball->IsSleeping() || out->fellOff;
         },
         15));
+    EXPECT_FALSE(gained);       // neither the flight nor a bounce adds energy
     EXPECT_GT(highest, 0.01f);  // it left the bed
     EXPECT_EQ(out->fellOff, c.fallsOff);
     if (!c.fallsOff) {
