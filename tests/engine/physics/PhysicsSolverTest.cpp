@@ -282,6 +282,38 @@ TEST_F(PhysicsSolverTest, BallsComeToExactRestAndStayPut) {
   EXPECT_FALSE(resting->IsSleeping());
 }
 
+TEST_F(PhysicsSolverTest, KinematicBodiesBlockWhileTheyDetectCollisionsAndPlacementWakes) {
+  struct Case {
+    bool detects;
+    bool blocks;
+  };
+  for (const Case c : {Case{true, true}, Case{false, false}}) {
+    SCOPED_TRACE(c.detects ? "detecting" : "not detecting");
+    engine::Engine::Shutdown();
+    pool_rig::MakeBed();
+    Rigidbody* wall = pool_rig::MakeBall({0.3f, kR, 0}, "Held");
+    wall->SetVelocity({1, 0, 0});
+    wall->SetKinematic(true);  // stops it
+    wall->SetDetectCollisions(c.detects);
+    Rigidbody* ball = pool_rig::MakeBall({0, kR, 0});
+    Roll(ball, {1, 0, 0});
+    StepUntil([] { return false; }, 0.6f);
+    EXPECT_EQ(wall->position(), (Vec3{0.3f, kR, 0}));  // never moved, neither by itself nor hit
+    EXPECT_EQ(wall->velocity(), Vec3{});
+    EXPECT_EQ(ball->velocity().x < 0, c.blocks);
+    EXPECT_EQ(ball->position().x < 0.3f, c.blocks);
+  }
+  // A sleeping ball moved into the air by its transform wakes and falls back.
+  Rigidbody* ball = pool_rig::MakeBall({-0.5f, kR, 0});
+  ASSERT_TRUE(StepUntil([&] { return ball->IsSleeping(); }, 1));
+  ball->gameObject().transform().localPosition = {-0.5f, 0.2f, 0};
+  Physics::Simulate(kStep);
+  EXPECT_FALSE(ball->IsSleeping());
+  EXPECT_LT(ball->position().y, 0.2f);
+  ASSERT_TRUE(StepUntil([&] { return ball->IsSleeping(); }, 3));
+  EXPECT_NEAR(ball->position().y, kR, 1e-5f);
+}
+
 // A break: the cue ball from the head spot into the racked balls at `speed`.
 struct Break {
   pool_rig::Table table;
