@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/Device.h"
 #include "engine/UI.h"
 #include "support/EngineTest.h"
 
@@ -63,6 +64,23 @@ TEST_F(WebViewServiceTest, WithoutAPageNothingIsCountedOrLoaded) {
   EXPECT_EQ(WebView::OpenPages(), 0);
   EXPECT_TRUE(fake_->pages().empty());
   EXPECT_TRUE(log().Contains(LogLevel::Warning, "no page to load"));
+}
+
+TEST_F(WebViewServiceTest, WithoutAViewOnTheDesktopThePageOpensInTheBrowserAndTheScreenIsTold) {
+  auto device = std::make_shared<FakeDevice>();
+  Device::SetBackend(device);
+  WebView::SetBackend(std::make_shared<SystemBrowserWebView>());
+  auto* view = GameObject::Create("Holder")->AddComponent<WebViewObject>();
+  std::vector<std::string> errors;
+  WebViewHandlers handlers;
+  handlers.onError = [&](const std::string& text) { errors.push_back(text); };
+  ASSERT_TRUE(view->Init(handlers));
+  view->LoadURL("https://pages.test/faq.html");
+  EXPECT_EQ(device->lastOpenedUrl, "https://pages.test/faq.html");
+  EXPECT_TRUE(errors.empty());
+  Frame();
+  EXPECT_EQ(errors, std::vector<std::string>{"The page opened in your web browser"});
+  Device::SetBackend(nullptr);
 }
 
 TEST_F(WebViewServiceTest, AStatusPulseFadesInAndAlwaysEndsWhereTheLabelWas) {
