@@ -13,6 +13,7 @@
 #include <thread>
 #include <vector>
 
+#include "WebView/SampleWebView.h"
 #include "backend/BackendFixture.h"
 #include "backend/RunningServer.h"
 #include "engine/DesktopWebView.h"
@@ -127,6 +128,16 @@ TEST_F(WebViewXvfbTest, AStandInPageLoadsInTheRealViewAndSendsItsUserAgent) {
   EXPECT_EQ(Count("CallOnError["), 0);
   EXPECT_EQ(Count("CallOnHttpError["), 0);
   EXPECT_EQ(engine::WebView::OpenPages(), 1);
+
+  // Back closes the real view with its screen, while the view is still alive and drawing.
+  engine::GameObject* canvas = engine::FindObject("Canvas");
+  auto* screen = canvas != nullptr ? canvas->GetComponent<SampleWebView>() : nullptr;
+  ASSERT_NE(screen, nullptr);
+  screen->BackButtonAction();
+  RunUntil([] { return engine::SceneManager::GetActiveSceneName() == "Login"; });
+  engine::Engine::RunFrame();
+  EXPECT_EQ(engine::SceneManager::GetActiveSceneName(), "Login");
+  EXPECT_EQ(engine::WebView::OpenPages(), 0);
 }
 
 TEST_F(WebViewXvfbTest, ACertificateFromAnotherAuthorityIsRefusedEvenForThePagesHost) {
