@@ -184,4 +184,31 @@ TEST_F(SalOnline, TheFinishIsSentAndOpensTheResultWhenItComesBack) {
   EXPECT_EQ(ActiveScene(), "MatchComplite");
 }
 
+TEST_F(SalOnline, FourSeatsShowEveryPanelWithTheLocalUserInSlotOne) {
+  Open(4);
+  Receive(Wire({.active = 2, .update = -1},
+               {{"A", 21, {10, 0}, 10}, {"B", 22, {10, 3}, 13}, kMe, {"D", 24, {40, 0}, 40}}));
+  Run(0.3);
+  SnakeAndLadder* g = Game();
+  ASSERT_EQ(g->myIndex, 3);
+  for (int slot = 1; slot <= 4; ++slot) {
+    EXPECT_TRUE(IsActive("Player" + std::to_string(slot) + "Panel")) << slot;
+    EXPECT_TRUE(IsActive("Player" + std::to_string(slot) + "BaseTray")) << slot;
+  }
+  // After the user come D, A and B, in the back end's order.
+  EXPECT_EQ(TextOf("Player1Panel/Name"), "Asha");
+  EXPECT_EQ(TextOf("Player2Panel/Name"), "D");
+  EXPECT_EQ(TextOf("Player3Panel/Name"), "A");
+  EXPECT_EQ(TextOf("Player4Panel/Name"), "B");
+  EXPECT_EQ(TextOf("Player4Panel/Score"), "Score 13");
+  EXPECT_EQ(Message(), "Your Turn");
+  // A's and B's tokens share cell 10, spread apart; the opening pass moved the user's token 1,
+  // still in base, so nothing was captured.
+  const engine::Vec2 a = Get("Player3Kati1")->rect().anchoredPosition;
+  const engine::Vec2 b = Get("Player4Kati1")->rect().anchoredPosition;
+  EXPECT_NE(a.x, b.x);
+  EXPECT_EQ(g->SALData.players[2].playerKatisCurrentLocation[0], 10);
+  match_screen_test::KeepScreenshot("sal-four-seats");
+}
+
 }  // namespace
