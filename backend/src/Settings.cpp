@@ -220,16 +220,16 @@ std::optional<Settings> ParseSettings(
       ok = value(diceSeed);
     else if (flag == "--test-ludo-start")
       ok = value(ludoStart);
+    else if (flag == "--older-latest-version")
+      ok = value(s.olderLatestVersion);
+    else if (flag == "--test-older-token")
+      ok = value(s.test.olderToken);
     else if (flag == "--test-sal-dice")
       ok = value(salDice);
     else if (flag == "--test-sal-dice-seed")
       ok = value(salDiceSeed);
     else if (flag == "--test-sal-start")
       ok = value(salStart);
-    else if (flag == "--older-latest-version")
-      ok = value(s.olderLatestVersion);
-    else if (flag == "--test-older-token")
-      ok = value(s.test.olderToken);
     else {
       auto limit = std::find_if(LimitFlagTable().begin(), LimitFlagTable().end(),
                                 [&flag](const LimitFlag& f) { return flag == f.flag; });
