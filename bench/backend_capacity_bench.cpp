@@ -2,10 +2,12 @@
 // playing two-player matches over real WSS against the real server (HTTPS sign-in and join
 // through the router, then STOMP over TLS on 127.0.0.1). Not a test: it reports figures.
 //
-// A move's latency is the time from one player's SEND leaving the client until the other
-// player holds the MESSAGE carrying it. Each run has two parts: "flat out", where each match
-// moves again as soon as the last move has arrived (the most the server does per second), and
-// "paced", where each match moves once per pace interval, as players do.
+// A move is pool's turn hand-over, which the server's pool rules take from the player on move
+// and answer with the state that hands the turn to the other player. Its latency is the time
+// from one player's SEND leaving the client until the other player holds that MESSAGE. Each run has
+// two parts: "flat out", where each match moves again as soon as the last move has arrived (the
+// most the server does per second), and "paced", where each match moves once per pace interval, as
+// players do.
 //
 // Usage: backend_capacity_bench [--clients 10,100,1000] [--seconds S] [--pace-ms MS]
 #include <sys/resource.h>
@@ -46,7 +48,7 @@ using tcp = net::ip::tcp;
 using Clock = std::chrono::steady_clock;
 using Json = nlohmann::json;
 
-constexpr int kPoolGameId = 5;          // two seats, moves relayed as the new state
+constexpr int kPoolGameId = 5;          // two seats; a move hands the turn over
 constexpr int kClientsPerAddress = 32;  // below the server's per-address limit
 
 struct Match;
@@ -55,8 +57,8 @@ struct Match;
 class Player : public std::enable_shared_from_this<Player> {
  public:
   Player(net::io_context& ioc, ssl::context& tls, std::int64_t userId, std::string token,
-         Match& match)
-      : ws_(ioc, tls), userId_(userId), token_(std::move(token)), match_(match) {}
+         Match& match, int seat)
+      : ws_(ioc, tls), userId_(userId), token_(std::move(token)), match_(match), seat_(seat) {}
 
   void Start(std::uint16_t port, const std::string& source, std::int64_t sessionId);
   void SendMove(std::int64_t seq);
@@ -84,6 +86,7 @@ class Player : public std::enable_shared_from_this<Player> {
   std::int64_t userId_;
   std::string token_;
   Match& match_;
+  int seat_;  // 0 or 1, in the session's seat order
   std::int64_t sessionId_ = 0;
   beast::flat_buffer buffer_;
   std::deque<std::string> queue_;
@@ -93,6 +96,7 @@ class Player : public std::enable_shared_from_this<Player> {
 struct Match {
   std::int64_t sessionId = 0;
   std::shared_ptr<Player> players[2];
+  int onMove = 0;  // the seat whose hand-over comes next
   std::int64_t seq = 0;
   Clock::time_point sentAt;
   std::unique_ptr<net::steady_timer> pace;
@@ -162,8 +166,9 @@ void Player::Read() {
 }
 
 void Player::SendMove(std::int64_t seq) {
-  std::string body = R"({"userId":)" + std::to_string(userId_) + R"(,"sessionId":)" +
-                     std::to_string(sessionId_) + R"(,"benchSeq":)" + std::to_string(seq) + "}";
+  std::string body = R"({"sessionId":)" + std::to_string(sessionId_) + R"(,"userId":)" +
+                     std::to_string(userId_) + R"(,"position":0,"symbol":")" +
+                     (seat_ == 0 ? "O" : "X") + R"("})";
   match_.seq = seq;
   match_.sentAt = Clock::now();
   ++gRun->inFlight;
@@ -191,14 +196,15 @@ void Player::OnFrame(std::string_view frame) {
     ++gRun->ready;
     return;
   }
+  // The mover's own copy tells nothing; the other player's copy, which puts it on move,
+  // completes the move. Matches alternate, so that is the move sent last.
   std::size_t start = frame.find("\n\n");
-  std::size_t at = frame.find("\"benchSeq\":", start);
-  if (at == std::string_view::npos) return;
-  std::int64_t seq = std::atoll(std::string(frame.substr(at + 11, 20)).c_str());
-  // The mover's own copy tells nothing; the other player's copy completes the move.
-  bool mine =
-      frame.find("\"userId\":" + std::to_string(userId_) + ",", start) != std::string_view::npos;
-  if (seq != match_.seq || mine) return;
+  if (frame.find("\"activePlayerIndex\":" + std::to_string(seat_), start) ==
+          std::string_view::npos ||
+      match_.onMove == seat_)
+    return;
+  match_.onMove = seat_;
+  const std::int64_t seq = match_.seq;
   double us = std::chrono::duration<double, std::micro>(Clock::now() - match_.sentAt).count();
   --gRun->inFlight;
   if (gRun->measuring) gRun->latencyUs.push_back(us);
@@ -277,11 +283,11 @@ Figures Phase(net::io_context& ioc, std::vector<Match>& matches, std::chrono::mi
   for (std::size_t i = 0; i < matches.size(); ++i) {
     Match& m = matches[i];
     if (pace.count() == 0) {
-      m.players[0]->SendMove(m.seq + 1);
+      m.players[m.onMove]->SendMove(m.seq + 1);
       continue;
     }
     m.pace->expires_after(pace * static_cast<long>(i) / static_cast<long>(matches.size()));
-    m.pace->async_wait([player = m.players[0], next = m.seq + 1](beast::error_code ec) {
+    m.pace->async_wait([player = m.players[m.onMove], next = m.seq + 1](beast::error_code ec) {
       if (!ec && gRun->moving) player->SendMove(next);
     });
   }
@@ -373,7 +379,7 @@ void RunOnce(int clients, double seconds, std::chrono::milliseconds pace) {
     for (int seat = 0; seat < 2; ++seat) {
       std::size_t i = 2 * m + static_cast<std::size_t>(seat);
       matches[m].players[seat] =
-          std::make_shared<Player>(ioc, clientTls, users[i].id, users[i].token, matches[m]);
+          std::make_shared<Player>(ioc, clientTls, users[i].id, users[i].token, matches[m], seat);
       std::size_t group = i / kClientsPerAddress;
       std::string source =
           "127.1." + std::to_string(group / 250) + "." + std::to_string(group % 250 + 1);

@@ -8,6 +8,7 @@
 
 #include "ChessGame.h"
 #include "LudoGame.h"
+#include "PoolGame.h"
 #include "SnakesAndLaddersGame.h"
 #include "TicTacToeGame.h"
 #include "backend/Log.h"
@@ -28,7 +29,8 @@ const std::array<GameEntry, 5> kGames = {{
      LudoGame::Make, LudoGame::Leave},
     {ChessGame::kGameId, "chess", SeatFamily::TwoSeat, kTwoSeatLeaverField, 0, 1,
      AddChessStartingBoard, ChessGame::Make, nullptr},
-    {5, "pool", SeatFamily::TwoSeat, kTwoSeatLeaverField, 0, 1, nullptr, nullptr},
+    {PoolGame::kGameId, "pool", SeatFamily::TwoSeat, kTwoSeatLeaverField, 0, 1, nullptr,
+     PoolGame::Make, nullptr},
 }};
 
 }  // namespace

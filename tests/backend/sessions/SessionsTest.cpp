@@ -517,7 +517,7 @@ TEST_F(SessionsTest, TiedPlayersShareThePrizes) {
 // A move the way each game's client sends it, from `u` in `session`.
 std::string MoveOf(int gameId, const SignedIn& u, std::int64_t session) {
   Json move = {{"sessionId", session}, {"userId", u.id}};
-  if (gameId == 1) {
+  if (gameId == 1 || gameId == 5) {  // a placement, or a pool hand-over
     move["position"] = 0;
     move["symbol"] = "O";
   }
@@ -526,7 +526,7 @@ std::string MoveOf(int gameId, const SignedIn& u, std::int64_t session) {
 }
 
 TEST_F(SessionsTest, AMoveOutsideThePlayChangesNothingInAnyGame) {
-  // Tic-tac-toe and Ludo have their rules here; pool relays its moves.
+  // Tic-tac-toe, pool and Ludo have their rules here.
   // Signed in once: a second code for the same number within 30 s is refused.
   SignedIn a = User(1), b = User(2);
   for (int gameId : {1, 5, 3}) {
@@ -604,17 +604,18 @@ TEST_F(SessionsTest, APlayerWhoLeftAMatchThatGoesOnCannotMoveInIt) {
   EXPECT_EQ(seen[0]["isJustUpdateDiceData"], true);
 }
 
-TEST_F(SessionsTest, AScoreARelayedStateClaimsDoesNotReachTheResult) {
+TEST_F(SessionsTest, AScoreAClientSendsDoesNotReachTheResult) {
   SignedIn a = User(1), b = User(2);
-  std::int64_t duel = ContestOf(5, 2, a);  // pool: its moves are relayed
+  std::int64_t duel = ContestOf(5, 2, a);  // pool: a move is only a turn hand-over
   std::int64_t session = SessionOf(Join(a, duel));
   Join(b, duel);
   auto pa = Subscribed(a, session);
-  Json forged = Json::parse(StoredState(session));
+  const Json stored = Json::parse(StoredState(session));
+  Json forged = stored;
   forged["players"][0]["score"] = 999999;
   forged["players"][1]["score"] = -7;
   Feed(*pa, SendFrameTo(MoveDestination(session), forged.dump()));
-  ASSERT_EQ(Json::parse(StoredState(session)), forged) << "the relay publishes it as sent";
+  ASSERT_EQ(Json::parse(StoredState(session)), stored) << "the rules took a whole state";
 
   ASSERT_TRUE(Quit(b, session).status());
   Json result = Result(a, session).data()["result"];
@@ -626,6 +627,8 @@ TEST_F(SessionsTest, AScoreARelayedStateClaimsDoesNotReachTheResult) {
 
 TEST_F(SessionsTest, AQuitAfterARelayedStateThatNamesOthersStillTellsWhoLeft) {
   SignedIn a = User(1), b = User(2);
+  // Every game has its rules here by now; the relay stands in for one that has not.
+  broker().RegisterGame(5, std::make_unique<backend::RelayGame>());
   std::int64_t duel = ContestOf(5, 2, a);
   std::int64_t session = SessionOf(Join(a, duel));
   Join(b, duel);

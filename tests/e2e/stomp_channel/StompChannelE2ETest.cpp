@@ -199,6 +199,8 @@ TEST_F(StompChannelE2ETest, AMatchSurvivesABrokerRestartAndTheScreenGetsTheCurre
   // with the same CONNECT and SUBSCRIBE, and the state on subscribe brings the screen up to
   // date with the move made before the stop.
   Restart();
+  // The new process registers the table's games; this session's moves are relayed again.
+  broker().RegisterGame(kRelayGameId, std::make_unique<backend::RelayGame>());
   server = std::make_unique<RunningServer>(app(), tls, port);
   ASSERT_EQ(server->port(), port);
   ASSERT_TRUE(RunUntil([&] { return first->isSubscribed() && !updates.empty(); }, 60000));
