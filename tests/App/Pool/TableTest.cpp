@@ -312,6 +312,8 @@ TEST_F(TableTest, RestIsReportedAfterWakingBallsAndOnceTheLastStops) {
   Build();
   SettleAll();
   Frame();
+  // The freshly racked balls settle: rest is told once.
+  EXPECT_EQ(Count("allBallsSleeping"), 1);
   Heard().clear();
   ASSERT_TRUE(table_->activeBalls().empty());
 
