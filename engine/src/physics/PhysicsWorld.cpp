@@ -42,6 +42,20 @@ constexpr double kFlightSubStep = 0.001;
 // Impacts resolved in one sub-step before the rest of it runs without further sweeps.
 constexpr int kMaxEventsPerSubStep = 256;
 constexpr int kPropagationPasses = 8;
+// Balls this close to each other at an impact take part in it together (a rack, a cluster). A
+// firm hit presses two balls into each other by up to about 0.7 mm, and the push runs
+// through a rack in well under a millisecond, so neighbours this near are reached while the
+// first contact is still pressed: hit one after another they would pass the push on like a
+// Newton's cradle, all of it to the far corner balls.
+constexpr double kClusterGap = 5e-4;
+// The balls' contact stiffness while a cluster is pressed together: Hertz contact between
+// phenolic balls (Young's modulus about 5 GPa, Poisson's ratio 0.35) gives a combined modulus
+// of 5e9 / (2 (1 - 0.35^2)).
+constexpr double kContactModulus = 2.85e9;
+// Time steps per impact while a cluster is pressed, and how long it may stay pressed (in
+// impact durations) before what is left is handed back to the sweep.
+constexpr double kStepsPerImpact = 80;
+constexpr double kMaxImpacts = 40;
 
 Pair MakePair(int a, int b) {
   return a < b ? std::make_pair(a, b) : std::make_pair(b, a);
@@ -453,9 +467,16 @@ void PhysicsWorld::SubStep(double h) {
     if (bestB >= 0) {
       Mover& b = movers_[static_cast<std::size_t>(bestB)];
       const D3 n = Normalized(a.st->position - b.st->position);
-      if (!Resolve(a, &b, nullptr, n, b.st->position + n * b.radius, true))
-        stale.emplace_back(bestA, bestB);
-      work.push_back(bestB);
+      std::vector<int> cluster = Cluster(bestA, bestB);
+      bool pushed = false;
+      if (cluster.size() > 2) {
+        pushed = ResolveCluster(cluster);
+        work = std::move(cluster);
+      } else {
+        pushed = Resolve(a, &b, nullptr, n, b.st->position + n * b.radius, true);
+        work.push_back(bestB);
+      }
+      if (!pushed) stale.emplace_back(bestA, bestB);
     } else {
       const Static& s = statics_[static_cast<std::size_t>(bestStatic)];
       D3 n, c;
@@ -572,19 +593,194 @@ bool PhysicsWorld::Resolve(Mover& a, Mover* b, const Static* s, D3 n, D3 point, 
     }
   };
   apply(n * jn);
-  // Friction: against the slip, at most the Coulomb limit and what stops the slip.
-  const D3 slip = Tangential(relative(), n);
-  const double slipSpeed = Length(slip);
-  if (slipSpeed > 1e-12 && mat.friction > 0) {
-    const D3 t = slip / slipSpeed;
-    const double kt = a.invMass + bInvMass + a.invInertia * Dot(Cross(ra, t), Cross(ra, t)) +
-                      bInvInertia * Dot(Cross(rb, t), Cross(rb, t));
-    const double j = std::min(static_cast<double>(mat.friction) * jn, slipSpeed / kt);
-    apply(t * -j);
-  }
+  Friction(a, b, n, point, jn, mat.friction);
   a.st->sleeping = false;
   if (b != nullptr) b->st->sleeping = false;
   return true;
+}
+
+void PhysicsWorld::Friction(Mover& a, Mover* b, D3 n, D3 point, double jn, double friction) {
+  // Against the slip, at most the Coulomb limit and what stops the slip.
+  const D3 ra = point - a.st->position;
+  const D3 rb = b != nullptr ? point - b->st->position : D3{};
+  D3 v = a.st->velocity + Cross(a.st->angularVelocity, ra);
+  if (b != nullptr) v -= b->st->velocity + Cross(b->st->angularVelocity, rb);
+  const D3 slip = Tangential(v, n);
+  const double slipSpeed = Length(slip);
+  if (slipSpeed <= 1e-12 || !(friction > 0) || !(jn > 0)) return;
+  const D3 t = slip / slipSpeed;
+  const double bInvMass = b != nullptr ? b->invMass : 0;
+  const double bInvInertia = b != nullptr ? b->invInertia : 0;
+  const double kt = a.invMass + bInvMass + a.invInertia * Dot(Cross(ra, t), Cross(ra, t)) +
+                    bInvInertia * Dot(Cross(rb, t), Cross(rb, t));
+  const D3 impulse = t * -std::min(friction * jn, slipSpeed / kt);
+  a.st->velocity += impulse * a.invMass;
+  a.st->angularVelocity += Cross(ra, impulse) * a.invInertia;
+  if (b != nullptr) {
+    b->st->velocity -= impulse * b->invMass;
+    b->st->angularVelocity -= Cross(rb, impulse) * b->invInertia;
+  }
+}
+
+std::vector<int> PhysicsWorld::Cluster(int a, int b) const {
+  // The balls linked to the two that meet through gaps of at most kClusterGap, in the order
+  // they are reached.
+  std::vector<int> members{a, b};
+  for (std::size_t k = 0; k < members.size(); ++k) {
+    const Mover& m = movers_[static_cast<std::size_t>(members[k])];
+    for (std::size_t j = 0; j < movers_.size(); ++j) {
+      const Mover& o = movers_[j];
+      if (!o.collides ||
+          std::find(members.begin(), members.end(), static_cast<int>(j)) != members.end())
+        continue;
+      if (Length(m.st->position - o.st->position) <= m.radius + o.radius + kClusterGap)
+        members.push_back(static_cast<int>(j));
+    }
+  }
+  return members;
+}
+
+bool PhysicsWorld::ResolveCluster(const std::vector<int>& members) {
+  // The balls are pressed together as real balls are: each pair that overlaps pushes with
+  // Hertz's force k d^1.5 while it is compressed and e^2 of that while it springs back, so a
+  // lone pair parts with restitution e and energy is only ever lost; friction acts on the
+  // slip of each contact while it pushes, capped as in a single impact. The push runs
+  // through the cluster at its own pace and spreads as it does in a real rack. The impact is
+  // over in a fraction of a millisecond, so the balls keep their places in the sweep (their
+  // pressed positions are only worked out here) and leave with the velocities they have at
+  // its end.
+  struct Ball {
+    Mover* m;
+    D3 x, v, w, v0, w0;
+  };
+  struct Link {
+    std::size_t i, j;
+    double contact, stiffness, unload, friction;
+    double impulse = 0;
+    int began = -1;  // the time step the pair first pushed
+  };
+  std::vector<Ball> balls;
+  for (int k : members) {
+    Mover& m = movers_[static_cast<std::size_t>(k)];
+    const D3 v = m.Awake() ? m.st->velocity : D3{};
+    const D3 w = m.Awake() ? m.st->angularVelocity : D3{};
+    balls.push_back({&m, m.st->position, v, w, v, w});
+  }
+  const double seedClosing = -Dot(balls[0].v - balls[1].v,
+                                  Normalized(balls[0].m->st->position - balls[1].m->st->position));
+  const bool bounces = seedClosing >= kBounceThreshold;
+  std::vector<Link> links;
+  double shortest = 0;
+  for (std::size_t i = 0; i < balls.size(); ++i)
+    for (std::size_t j = i + 1; j < balls.size(); ++j) {
+      const Mover& a = *balls[i].m;
+      const Mover& b = *balls[j].m;
+      const double reduced = a.radius * b.radius / (a.radius + b.radius);
+      const PhysicsMaterial mat = Average(a.material, b.material);
+      const double e = bounces ? std::clamp(static_cast<double>(mat.bounciness), 0.0, 1.0) : 0;
+      links.push_back({i, j, a.radius + b.radius, 4.0 / 3.0 * kContactModulus * std::sqrt(reduced),
+                       e * e, mat.friction});
+      // A Hertz impact at speed v lasts about 2.94 times the deepest press over v: the time
+      // step follows the fastest pair.
+      const double mass = 1 / (a.invMass + b.invMass);
+      const double v = std::max(Length(balls[i].v - balls[j].v), seedClosing);
+      if (v > 0) {
+        const double depth = std::pow(5 * mass * v * v / (4 * links.back().stiffness), 0.4);
+        const double lasts = 2.94 * depth / v;
+        shortest = shortest > 0 ? std::min(shortest, lasts) : lasts;
+      }
+    }
+  if (!(shortest > 0)) return false;
+  const double dt = shortest / kStepsPerImpact;
+  const int maxSteps = static_cast<int>(kStepsPerImpact * kMaxImpacts);
+  // Every pair's push in a time step comes from where the balls were at its start, so the
+  // outcome does not depend on the order of the pairs (a symmetric hit stays symmetric).
+  std::vector<D3> dv(balls.size()), dw(balls.size());
+  for (int step = 0; step < maxSteps; ++step) {
+    bool busy = false;
+    std::fill(dv.begin(), dv.end(), D3{});
+    std::fill(dw.begin(), dw.end(), D3{});
+    for (Link& l : links) {
+      const Ball& a = balls[l.i];
+      const Ball& b = balls[l.j];
+      const D3 d = a.x - b.x;
+      const double dist = Length(d);
+      if (!(dist > 0)) continue;
+      const D3 n = d / dist;
+      const double press = l.contact - dist;
+      const double closing = -Dot(a.v - b.v, n);
+      if (closing > 0 && press > -kClusterGap) busy = true;
+      if (press <= 0) continue;
+      double force = l.stiffness * press * std::sqrt(press);
+      if (closing <= 0) force *= l.unload;
+      if (force <= 0) continue;
+      busy = true;
+      if (l.began < 0) l.began = step;
+      const double jn = force * dt;
+      l.impulse += jn;
+      D3 impulse = n * jn;
+      const D3 ra = n * -a.m->radius, rb = n * b.m->radius;
+      const D3 slip = Tangential(a.v + Cross(a.w, ra) - b.v - Cross(b.w, rb), n);
+      const double slipSpeed = Length(slip);
+      if (slipSpeed > 1e-12 && l.friction > 0) {
+        const double kt = a.m->invMass + b.m->invMass +
+                          a.m->invInertia * a.m->radius * a.m->radius +
+                          b.m->invInertia * b.m->radius * b.m->radius;
+        impulse -= slip * (std::min(l.friction * jn, slipSpeed / kt) / slipSpeed);
+      }
+      dv[l.i] += impulse * a.m->invMass;
+      dw[l.i] += Cross(ra, impulse) * a.m->invInertia;
+      dv[l.j] -= impulse * b.m->invMass;
+      dw[l.j] -= Cross(rb, impulse) * b.m->invInertia;
+    }
+    if (!busy) break;
+    for (std::size_t k = 0; k < balls.size(); ++k) {
+      balls[k].v += dv[k];
+      balls[k].w += dw[k];
+      balls[k].x += balls[k].v * dt;
+    }
+  }
+
+  // Stepping the press in time can gain a little energy: any gain comes off the motion
+  // relative to the cluster's centre of mass, which keeps its momentum.
+  double mass = 0, before = 0, after = 0, spin = 0;
+  D3 momentum;
+  for (const Ball& b : balls) {
+    const double m = 1 / b.m->invMass;
+    const double inertia = b.m->invInertia > 0 ? 1 / b.m->invInertia : 0;
+    mass += m;
+    momentum += b.v * m;
+    before += (m * Dot(b.v0, b.v0) + inertia * Dot(b.w0, b.w0)) / 2;
+    after += m * Dot(b.v, b.v) / 2;
+    spin += inertia * Dot(b.w, b.w) / 2;
+  }
+  if (after + spin > before) {
+    const D3 centre = momentum / mass;
+    const double bulk = mass * Dot(centre, centre) / 2;
+    const double room = std::max(0.0, before - spin - bulk);
+    const double scale = after > bulk ? std::sqrt(room / (after - bulk)) : 0;
+    for (Ball& b : balls) b.v = centre + (b.v - centre) * scale;
+  }
+
+  for (Ball& b : balls) {
+    if (b.v == b.v0 && b.w == b.w0) continue;
+    b.m->st->velocity = b.v;
+    b.m->st->angularVelocity = b.w;
+    b.m->st->sleeping = false;
+  }
+  // Reports in the order the pairs began to push, with the velocities from before the hit.
+  std::vector<const Link*> pushed;
+  for (const Link& l : links)
+    if (l.began >= 0) pushed.push_back(&l);
+  std::stable_sort(pushed.begin(), pushed.end(),
+                   [](const Link* x, const Link* y) { return x->began < y->began; });
+  for (const Link* l : pushed) {
+    const Ball& a = balls[l->i];
+    const Ball& b = balls[l->j];
+    const D3 n = Normalized(a.m->st->position - b.m->st->position);
+    Touch(*a.m, b.m, nullptr, n, b.m->st->position + n * b.m->radius, l->impulse, a.v0, b.v0);
+  }
+  return links.front().began >= 0;  // the pair that met pushed
 }
 
 void PhysicsWorld::Propagate(std::vector<int> work) {
@@ -622,6 +818,11 @@ void PhysicsWorld::Propagate(std::vector<int> work) {
 }
 
 void PhysicsWorld::Touch(Mover& a, Mover* b, const Static* s, D3 normal, D3 point, double impulse) {
+  Touch(a, b, s, normal, point, impulse, a.st->velocity, b != nullptr ? b->st->velocity : D3{});
+}
+
+void PhysicsWorld::Touch(Mover& a, Mover* b, const Static* s, D3 normal, D3 point, double impulse,
+                         D3 velocityA, D3 velocityB) {
   Collider* other = b != nullptr ? static_cast<Collider*>(b->sphere) : s->collider;
   const int otherId = b != nullptr ? b->id : s->id;
   const Pair pair = MakePair(a.id, otherId);
@@ -637,11 +838,11 @@ void PhysicsWorld::Touch(Mover& a, Mover* b, const Static* s, D3 normal, D3 poin
   ca.otherLayer = other->layer();
   ca.point = point.ToFloat();
   ca.normal = normal.ToFloat();
-  ca.velocityBefore = a.st->velocity.ToFloat();
+  ca.velocityBefore = velocityA.ToFloat();
   ca.velocityAtStepStart = a.st->stepStartVelocity.ToFloat();
   ca.positionAtContact = a.st->position.ToFloat();
   if (b != nullptr) {
-    ca.otherVelocityBefore = b->st->velocity.ToFloat();
+    ca.otherVelocityBefore = velocityB.ToFloat();
     ca.otherVelocityAtStepStart = b->st->stepStartVelocity.ToFloat();
     ca.otherPositionAtContact = b->st->position.ToFloat();
   } else {

@@ -69,9 +69,15 @@ class PhysicsWorld {
   void Advance(double t);
   bool Resolve(Mover& a, Mover* b, const Static* s, physics::D3 normal, physics::D3 point,
                bool impact);
+  void Friction(Mover& a, Mover* b, physics::D3 normal, physics::D3 point, double normalImpulse,
+                double friction);
+  std::vector<int> Cluster(int a, int b) const;
+  bool ResolveCluster(const std::vector<int>& members);
   void Propagate(std::vector<int> work);
   void Touch(Mover& a, Mover* b, const Static* s, physics::D3 normal, physics::D3 point,
              double impulse);
+  void Touch(Mover& a, Mover* b, const Static* s, physics::D3 normal, physics::D3 point,
+             double impulse, physics::D3 velocityA, physics::D3 velocityB);
   void TrackTriggers(bool sweptOnly);
   void Sleepers();
 

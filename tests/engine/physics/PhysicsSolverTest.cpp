@@ -347,6 +347,91 @@ TEST_F(PhysicsSolverTest, TotalEnergyNeverRisesOverAWholeBreak) {
   EXPECT_GT(moved, 5);
 }
 
+TEST_F(PhysicsSolverTest, AFullBreakSpreadsTheRack) {
+  for (const float speed : {8.0f, 11.0f}) {
+    SCOPED_TRACE(testing::Message() << speed << " m/s");
+    engine::Engine::Shutdown();
+    Break b(speed);
+    const std::vector<Rigidbody*> balls = b.rack.all();
+    Rigidbody* apex = b.rack.balls.front();
+    double before = pool_rig::Energy(balls);
+    int steps = 0;
+    const auto step = [&] {
+      Physics::Simulate(kStep);
+      ++steps;
+      const double now = pool_rig::Energy(balls);
+      EXPECT_LE(now, before + 1e-6) << "step " << steps;
+      before = now;
+    };
+    ASSERT_TRUE(StepUntil(
+        [&] {
+          if (apex->velocity().Length() > 0) return true;
+          step();
+          return false;
+        },
+        1));
+    // Right after the hit neither the apex ball nor the cue ball (hit a little above its
+    // centre) stands still: the push does not all run through to the back of the rack.
+    EXPECT_GT(apex->velocity().Length(), 0.02f * speed);
+    EXPECT_GT(b.rack.cue->velocity().Length(), 0.05f * speed);
+    while (!pool_rig::AllAsleep(balls) && steps < 3000) step();
+    EXPECT_TRUE(pool_rig::AllAsleep(balls));
+    // Balls leave the rack all round: most of the fifteen reach a cushion or a pocket (a
+    // legal open break asks for four).
+    int reached = 0;
+    for (Rigidbody* ball : b.rack.balls) {
+      const auto* out = ball->gameObject().GetComponent<pool_rig::OutOfPlay>();
+      reached += out->railed || out->pocketed;
+    }
+    EXPECT_GE(reached, 8);
+  }
+}
+
+// Keeps the contacts a ball is told about.
+class Contacts : public engine::Component, public engine::ContactListener {
+ public:
+  std::vector<engine::Collision> seen;
+  void OnCollisionEnter(const engine::Collision& c) override {
+    if (c.otherRigidbody() != nullptr) seen.push_back(c);
+  }
+};
+
+// Two balls side by side a hair apart, as at the front of a rack: the cue ball meets both
+// at once, and both take the same share.
+TEST_F(PhysicsSolverTest, AHitBetweenTwoBallsSplitsEvenlyAlongBothLinesOfCentres) {
+  pool_rig::MakeBed();
+  const float side = kR + 0.00005f;
+  Rigidbody* left = pool_rig::MakeBall({0, kR, -side});
+  Rigidbody* right = pool_rig::MakeBall({0, kR, side});
+  Rigidbody* cue = pool_rig::MakeBall({-2 * kR * 0.8660254f - 0.001f, kR, 0});
+  auto* told = cue->gameObject().AddComponent<Contacts>();
+  const float v0 = 2;
+  cue->SetVelocity({v0, 0, 0});  // sliding without spin
+  const double before = pool_rig::Energy({cue, left, right});
+  Physics::Simulate(0.001f);
+  Physics::Simulate(0.001f);
+  const Vec3 l = left->velocity(), r = right->velocity();
+  ASSERT_GT(l.Length(), 0);
+  EXPECT_NEAR(l.x, r.x, 1e-5f);
+  EXPECT_NEAR(l.z, -r.z, 1e-5f);
+  // Each leaves along its line of centres (30 degrees off, a little less for the throw) at
+  // the speed of a hit on both at once with the balls' bounce e: (1 + e) cos 30 / (1 + 2
+  // cos^2 30) of the cue ball's; the cue ball comes back a little.
+  const float e = engine::PhysicsMaterial::PoolBall().bounciness;
+  const float c30 = 0.8660254f;
+  EXPECT_NEAR(Degrees(r), 30, 2.5f);
+  EXPECT_NEAR(r.Length(), v0 * (1 + e) * c30 / (1 + 2 * c30 * c30), 0.04f);
+  EXPECT_NEAR(cue->velocity().x, v0 * (1 - 2 * c30 * (1 + e) * c30 / (1 + 2 * c30 * c30)), 0.03f);
+  EXPECT_NEAR(cue->velocity().z, 0, 1e-5f);
+  EXPECT_LT(pool_rig::Energy({cue, left, right}), before);
+  // The cue ball is told of both contacts, each with its velocity from before the hit.
+  ASSERT_EQ(told->seen.size(), 2u);
+  for (const engine::Collision& c : told->seen) {
+    EXPECT_GT(c.impulse, 0);
+    EXPECT_NEAR(c.velocityBefore.x, v0, 0.01f);
+  }
+}
+
 TEST_F(PhysicsSolverTest, TheSameBreakTwiceEndsTheSame) {
   std::vector<Vec3> first;
   for (int run = 0; run < 2; ++run) {

@@ -18,12 +18,13 @@ constexpr float kLength = 2.54f, kWidth = 1.27f;
 constexpr int kBed = 6, kPocket = 9, kRail = 10, kOffTable = 11;
 
 // Takes a ball out of play when it touches a pocket or enters the off-table volume, and
-// remembers how it went.
+// remembers how it went and whether it reached a cushion.
 class OutOfPlay : public engine::Component, public engine::ContactListener {
  public:
-  bool pocketed = false, fellOff = false;
+  bool pocketed = false, fellOff = false, railed = false;
   void OnCollisionEnter(const engine::Collision& c) override {
     if (c.otherLayer == kPocket) Remove(pocketed);
+    if (c.otherLayer == kRail) railed = true;
   }
   void OnTriggerEnter(engine::Collider& other) override {
     if (other.layer() == kOffTable) Remove(fellOff);
