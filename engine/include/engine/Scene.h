@@ -113,6 +113,9 @@ class Fields {
 
   bool Has(std::string_view key) const;
   const Json* Raw(std::string_view key) const;
+  // Fields over an object nested in these properties (an entry of a list of settings), with
+  // the same "#id" resolution. `object` must live inside these properties.
+  Fields Nested(const Json& object, std::string_view what) const;
 
  private:
   template <class T>

@@ -124,6 +124,10 @@ bool Fields::Has(std::string_view key) const {
   return Raw(key) != nullptr;
 }
 
+Fields Fields::Nested(const Json& object, std::string_view what) const {
+  return Fields(object, context_ + "." + std::string(what), resolve_);
+}
+
 void Fields::Bad(std::string_view key, std::string_view expected) {
   Log::Error(context_ + ": property '" + std::string(key) + "' must be " + std::string(expected));
 }
