@@ -79,11 +79,19 @@ Color PaintAt(int number, Vec3 local) {
   return BallColor(number);
 }
 
+Quat PaintFrame(int number) {
+  if (number <= 0 || number > 15) return {};
+  const float tilt = 28.0f + static_cast<float>((number * 37) % 34);  // 28 .. 61 degrees
+  const float azimuth = static_cast<float>((number * 97) % 360);
+  const Quat around = Quat::AngleAxis(azimuth, {0, 1, 0});
+  return around * Quat::AngleAxis(tilt, {1, 0, 0});
+}
+
 void ShadeBall(engine::Picture& out, int size, int number, Quat orientation, float alpha) {
   size = std::max(size, 1);
   out.width = out.height = size;
   out.rgba.assign(static_cast<std::size_t>(size) * static_cast<std::size_t>(size) * 4, 0);
-  const Quat toBall = orientation.Inverse();
+  const Quat toBall = (orientation * PaintFrame(number)).Inverse();
   const Vec3 light = Vec3{-0.35f, 1.0f, -0.45f}.Normalized();  // from the screen's top-left
   const Vec3 half = (light + Vec3{0, 1, 0}).Normalized();
   const float r = static_cast<float>(size) * 0.5f;

@@ -20,6 +20,11 @@ inline bool IsStripe(int number) {
 // The number spots sit on the ball's local +y and -y poles, the stripe band round its equator.
 engine::Color PaintAt(int number, engine::Vec3 local);
 
+// Where each ball's paint sits on it: the spots' axis tilted off the ball's local +y by an
+// angle of its own, so a freshly racked set looks as real balls lie (bands and numbers at
+// different turns) rather than all with their numbers straight up.
+engine::Quat PaintFrame(int number);
+
 // Shades a square picture of `size` pixels (the disc fills it) of ball `number` turned by
 // `orientation` (ball frame to world), with every alpha multiplied by `alpha`.
 void ShadeBall(engine::Picture& out, int size, int number, engine::Quat orientation,

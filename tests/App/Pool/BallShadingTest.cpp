@@ -53,10 +53,12 @@ Color CentreOf(const Picture& p) {
 }
 
 TEST(PoolBallShade, ThePictureTurnsWithTheBall) {
+  // Turned so that its paint stands as on an unturned frame: the spot faces the viewer.
+  const Quat spotUp = PoolLook::PaintFrame(8).Inverse();
   Picture up, turned, rolledBack;
-  PoolLook::ShadeBall(up, 32, 8, Quat{});
-  PoolLook::ShadeBall(turned, 32, 8, Quat::AngleAxis(90, {1, 0, 0}));
-  PoolLook::ShadeBall(rolledBack, 32, 8, Quat::AngleAxis(360, {1, 0, 0}));
+  PoolLook::ShadeBall(up, 32, 8, spotUp);
+  PoolLook::ShadeBall(turned, 32, 8, Quat::AngleAxis(90, {1, 0, 0}) * spotUp);
+  PoolLook::ShadeBall(rolledBack, 32, 8, Quat::AngleAxis(360, {1, 0, 0}) * spotUp);
   ASSERT_EQ(up.width, 32);
   ASSERT_EQ(up.rgba.size(), 32u * 32u * 4u);
   // Unturned, the white spot with the 8 faces the viewer: bright round the middle.
@@ -72,7 +74,7 @@ TEST(PoolBallShade, ThePictureTurnsWithTheBall) {
 
 TEST(PoolBallShade, AlphaFadesTheWholeBall) {
   Picture half;
-  PoolLook::ShadeBall(half, 16, 5, Quat{}, 0.5f);
+  PoolLook::ShadeBall(half, 16, 5, PoolLook::PaintFrame(5).Inverse(), 0.5f);
   EXPECT_NEAR(half.At(8, 8).a, 128, 1);
 }
 
