@@ -117,6 +117,10 @@ class GameObject : public std::enable_shared_from_this<GameObject> {
   bool activeInHierarchy() const;
   void SetActive(bool on);
   bool IsAlive() const { return !destroyed_; }
+  // The physics layer, 0..31: casts and overlaps filter by it, contact reports tell it. A value
+  // outside that range is refused (logged) and the layer stays as it was.
+  int layer() const { return layer_; }
+  void SetLayer(int layer);
 
   Transform& transform() { return transform_; }
   const Transform& transform() const { return transform_; }
@@ -195,6 +199,7 @@ class GameObject : public std::enable_shared_from_this<GameObject> {
   bool active_ = true;
   bool destroyed_ = false;
   bool persistent_ = false;
+  int layer_ = 0;
   GameObject* parent_ = nullptr;
   Transform transform_;
   RectTransform rect_;

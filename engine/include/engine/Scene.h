@@ -10,7 +10,8 @@
 //     "components": [ { "type": "Canvas", "sortingOrder": 1 },
 //                     { "type": "Home", "titleText": "#title", "AlertPrefab": "UI/Alert" } ],
 //     "children": [ ... ] }
-// A scene file is { "objects": [ ... ] }; a template file is one object.
+// A scene file is { "objects": [ ... ] }; a template file is one object. "layer" (0..31, default
+// 0) puts an object on a physics layer (Physics.h); an object that names a template may set it.
 // Component properties are read through Component::Serialize: "#id" names another object of
 // the same file (a scene, or the template copy being made), a template field takes a resource
 // path. Loading a scene is deferred to the end of the frame; the last request wins.

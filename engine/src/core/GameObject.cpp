@@ -170,6 +170,14 @@ void GameObject::RunDestroyHooks() {
   for (auto& ch : kids) ch->RunDestroyHooks();
 }
 
+void GameObject::SetLayer(int layer) {
+  if (layer < 0 || layer > 31) {
+    Log::Error("object '" + name_ + "': layer " + std::to_string(layer) + " is not in 0..31");
+    return;
+  }
+  layer_ = layer;
+}
+
 Vec3 GameObject::WorldPosition() const {
   Vec3 p = transform_.localPosition;
   for (const GameObject* o = parent_; o != nullptr; o = o->parent_) {

@@ -416,6 +416,12 @@ struct Builder {
     if (auto t = j.find("template"); t != j.end()) return BuildTemplate(j, *t, parent, scope);
     auto o = std::make_shared<GameObject>(j.value("name", std::string("GameObject")));
     o->SetActiveSilently(j.value("active", true));
+    if (auto it = j.find("layer"); it != j.end()) {
+      if (it->is_number_integer())
+        o->SetLayer(it->get<int>());
+      else
+        Log::Error(file + ": object '" + o->name() + "': \"layer\" must be a whole number 0..31");
+    }
     if (auto it = j.find("id"); it != j.end() && it->is_string())
       AddId(scope + it->get<std::string>(), o.get());
     if (auto it = j.find("rect"); it != j.end() && it->is_object()) {
@@ -499,6 +505,7 @@ struct Builder {
     }
     if (auto it = j.find("name"); it != j.end()) copy["name"] = *it;
     if (auto it = j.find("active"); it != j.end()) copy["active"] = *it;
+    if (auto it = j.find("layer"); it != j.end()) copy["layer"] = *it;
     if (auto it = j.find("rect"); it != j.end() && it->is_object()) {
       if (!copy.contains("rect") || !copy["rect"].is_object()) copy["rect"] = Json::object();
       for (const auto& [key, value] : it->items()) copy["rect"][key] = value;
