@@ -213,30 +213,47 @@ def scene():
 
     panels = []
     for c in range(1, 5):
-        x, y = PANEL_POS[c]
-        panels.append({
-            "name": "Player%dPanel" % c, "template": "UI/Game/LudoPlayerPanelPrefab",
-            "scope": "p%d" % c, "rect": rect(x, y, 500, 230),
-            "overrides": {
-                "Accent": {"Image": {"color": COLOURS[c - 1]}},
-                "Avatar/Tint": {"Image": {"color": tint(COLOURS[c - 1], 0.55)}},
-                "Dice": {"Button": {"onClick": roll_action(c)}},
-            },
-        })
-        p = "player%d" % c
-        s = "#p%d/" % c
-        controller[p] = s + "panel"
-        controller[p + "KatiBase"] = "#base%d" % c
-        controller[p + "NameText"] = s + "name"
-        controller[p + "ScoreText"] = s + "score"
-        controller[p + "DiceImage"] = s + "dice"
-        controller[p + "TimerImage"] = s + "timer"
-        controller[p + "UserImageBGTimerImage"] = s + "bgtimer"
-        controller[p + "TimerText"] = s + "seconds"
-        controller[p + "TimerTextBgImage"] = s + "textbg"
-        controller[p + "SkipCountImageArray"] = [s + "strike%d" % k for k in range(3)]
-        controller["Player%dIndicatorImageArrow" % c] = s + "arrow"
+        panels.append(panel_object(c, PANEL_POS[c], roll_action(c)))
+        panel_fields(controller, c)
+        controller["player%dKatiBase" % c] = "#base%d" % c
+    return match_screen(controller, "Ludo", 72, 600, board, panels, "LudoSound")
 
+
+# ---- pieces every dice-and-token screen shares ------------------------------------------------
+
+def panel_object(slot, pos, roll):
+    """One slot's panel, made from the panel template in the slot's colour."""
+    x, y = pos
+    return {
+        "name": "Player%dPanel" % slot, "template": "UI/Game/LudoPlayerPanelPrefab",
+        "scope": "p%d" % slot, "rect": rect(x, y, 500, 230),
+        "overrides": {
+            "Accent": {"Image": {"color": COLOURS[slot - 1]}},
+            "Avatar/Tint": {"Image": {"color": tint(COLOURS[slot - 1], 0.55)}},
+            "Dice": {"Button": {"onClick": roll}},
+        },
+    }
+
+
+def panel_fields(controller, slot):
+    """The controller's fields of one slot's panel objects."""
+    p = "player%d" % slot
+    s = "#p%d/" % slot
+    controller[p] = s + "panel"
+    controller[p + "NameText"] = s + "name"
+    controller[p + "ScoreText"] = s + "score"
+    controller[p + "DiceImage"] = s + "dice"
+    controller[p + "TimerImage"] = s + "timer"
+    controller[p + "UserImageBGTimerImage"] = s + "bgtimer"
+    controller[p + "TimerText"] = s + "seconds"
+    controller[p + "TimerTextBgImage"] = s + "textbg"
+    controller[p + "SkipCountImageArray"] = [s + "strike%d" % k for k in range(3)]
+    controller["Player%dIndicatorImageArrow" % slot] = s + "arrow"
+
+
+def match_screen(controller, title, title_size, title_width, board, panels, sound):
+    """The whole scene: background, top bar with the back button and title, board, panels,
+    and the sound holder and services of a match screen."""
     top_bar = {
         "name": "TopBar",
         "rect": {"anchorMin": [0, 1], "anchorMax": [1, 1], "pivot": [0.5, 1], "pos": [0, 0],
@@ -246,15 +263,16 @@ def scene():
              "rect": {"anchorMin": [0, 1], "anchorMax": [0, 1], "pivot": [0, 1], "pos": [48, -40],
                       "size": [120, 120]},
              "components": [{"type": "Image", "color": [1, 1, 1, 0.08], "cornerRadius": 60},
-                            {"type": "Button", "onClick": "Ludo.BackButtonTapped"}],
+                            {"type": "Button",
+                             "onClick": controller["type"] + ".BackButtonTapped"}],
              # The chevron every screen's back button shows.
              "children": [{"name": "Icon", "rect": {"size": [64, 64]},
                            "components": [{"type": "Image", "sprite": "Sprites/lobby-icon-back",
                                            "raycastTarget": False}]}]},
             {"name": "Title",
              "rect": {"anchorMin": [0.5, 1], "anchorMax": [0.5, 1], "pivot": [0.5, 1],
-                      "pos": [0, -40], "size": [600, 120]},
-             "components": [text("Ludo", 72, bold=True)]},
+                      "pos": [0, -40], "size": [title_width, 120]},
+             "components": [text(title, title_size, bold=True)]},
         ],
     }
     canvas = {
@@ -270,7 +288,7 @@ def scene():
     }
     return {"objects": [
         canvas,
-        {"name": "SoundManager", "components": [{"type": "AudioSource"}, {"type": "LudoSound"}]},
+        {"name": "SoundManager", "components": [{"type": "AudioSource"}, {"type": sound}]},
         {"name": "GameSocketService", "components": [{"type": "GameSocketService"}]},
         {"name": "APIManager", "components": [{"type": "APIManager"}]},
         {"name": "ToastMessageManager", "components": [{"type": "ToastMessageManager"}]},

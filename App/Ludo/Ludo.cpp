@@ -10,6 +10,7 @@
 #include <cstddef>
 #include <utility>
 
+#include "Coman/BoardGame/TokenPlacing.h"
 #include "Coman/UserDataManager/GlobalData.h"
 #include "Coman/UserDataManager/UserDataManager.h"
 #include "Ludo/LudoRules.h"
@@ -31,31 +32,8 @@ QV_REGISTER_UI_ACTION(Ludo, BackButtonAction);
 
 namespace {
 
-constexpr engine::Color kWhite{1, 1, 1, 1};
-constexpr int kRollFrames = 15;
-
-const char* TrueFalse(bool b) {
-  return b ? "True" : "False";
-}
-
-template <class T>
-T* At(const std::vector<engine::Ref<T>>& list, int i) {
-  if (i < 0 || static_cast<std::size_t>(i) >= list.size()) return nullptr;
-  return list[static_cast<std::size_t>(i)].get();
-}
-
-void SetScale(GameObject* o, float s) {
-  if (o != nullptr) o->transform().localScale = engine::Vec3{s, s, 1};
-}
-
-// Puts `token` on `point`, offset by (dx, dy), at scale `s`.
-void Place(GameObject* token, GameObject* point, float dx, float dy, float s) {
-  if (token == nullptr || point == nullptr) return;
-  token->rect().anchoredPosition =
-      engine::Vec2{point->rect().anchoredPosition.x + dx, point->rect().anchoredPosition.y + dy};
-  token->transform().localPosition.z = 0;
-  SetScale(token, s);
-}
+using token_placing::At;
+using token_placing::Place;
 
 bool AllHome(const LudoPlayerDataModel& p) {
   if (p.playerKatisCurrentLocation.size() < static_cast<std::size_t>(LudoRules::kTokens)) {
@@ -65,92 +43,44 @@ bool AllHome(const LudoPlayerDataModel& p) {
                      [](int l) { return l == LudoRules::kHome; });
 }
 
-LudoPlayerDataModel SetUpRecord(int i) {
-  LudoPlayerDataModel p;
-  p.name = "Player " + std::to_string(i);
-  p.userId = i;
-  p.playerKatisCurrentLocation.assign(LudoRules::kTokens, 0);
-  return p;
-}
-
 }  // namespace
 
-Ludo::Ludo() {
-  timerValueInSec = 60;
-  random = [](int low, int high) { return engine::Random::Range(low, high); };
+Ludo::Ludo()
+    : DiceTokenMatch(
+          {LudoRules::kTokens, LudoRules::kHome, 201, "ludoUpdate", "LudoInitialDataSetup"}) {
+  BonusPointsToReachHome = LudoRules::kHomeBonus;
+  MaxScore = "Score 324";
 }
 
 void Ludo::Serialize(engine::Fields& f) {
-  MatchShellBase::Serialize(f);
+  DiceTokenMatch::Serialize(f);
   for (int n = 1; n <= 4; ++n) {
     LudoCornerObjects& c = corners[static_cast<std::size_t>(n - 1)];
-    const std::string p = "player" + std::to_string(n);
     const std::string P = "Player" + std::to_string(n);
-    f(p, c.player);
-    f(p + "KatiBase", c.KatiBase);
-    f(p + "ScoreText", c.ScoreText);
-    f(p + "DiceImage", c.DiceImage);
-    f(p + "KatiArray", c.KatiArray);
+    f("player" + std::to_string(n) + "KatiBase", c.KatiBase);
     f(P + "PathArray", c.PathArray);
-    f(P + "KatiBaseLoactionArray", c.KatiBaseLoactionArray);
     f(P + "HomeBaseLoactionArray", c.HomeBaseLoactionArray);
-    f(p + "KatiBottomImageArray", c.KatiBottomImageArray);
   }
-  f("diceRollImages", diceRollImages);
-  f("diceNumberImages", diceNumberImages);
-  f("katiBottomImages", katiBottomImages);
-  f("LeftImage", LeftImage);
 }
 
 // ---- Set-up ---------------------------------------------------------------------------------
 
 void Ludo::LudoInitialDataSetup() {
-  selectedGameType = GlobalData::SelectedGameType;
-  userId = UserDataManager::GetUserId();
-  NumberOfPlayers = 2;
-  if (selectedGameType == SelectedGameType::PlayOnline) {
-    const int size =
-        GlobalData::SelectedContestDetails ? GlobalData::SelectedContestDetails->contestSize : 0;
-    if (size == 2 || size == 4) {
-      NumberOfPlayers = size;
-    } else {
-      Log::Warning("LudoInitialDataSetup: a contest for " + std::to_string(size) +
-                   " players is played by two");
-    }
+  SetUpMatch();
+}
+
+void Ludo::HideUnusedSlot(int slot) {
+  if (GameObject* o = corners[static_cast<std::size_t>(slot - 1)].KatiBase.get()) {
+    o->SetActive(false);
   }
-  ludoOrgData = LudoDataModel{};
-  ludoOrgData.sessionId = 201;
-  ludoOrgData.isContestStarted = true;
-  ludoOrgData.activePlayerIndex = 1;
-  ludoOrgData.playerKatiIndexToMove = 1;
-  ludoOrgData.updateCount = -1;
-  for (int i = 1; i <= NumberOfPlayers; ++i) ludoOrgData.players.push_back(SetUpRecord(i));
-  if (NumberOfPlayers == 2) {
-    for (int slot : {2, 4}) {
-      LudoCornerObjects& c = corners[static_cast<std::size_t>(slot - 1)];
-      if (GameObject* o = c.player.get()) o->SetActive(false);
-      if (GameObject* o = c.KatiBase.get()) o->SetActive(false);
-      for (const auto& t : c.KatiArray) {
-        if (GameObject* o = t.get()) o->SetActive(false);
-      }
-    }
-  }
-  ludoData = ludoOrgData.DeepCopy();
-  // Whole-number units of the screen width.
-  const int xUnit = engine::Device::ScreenWidth() / 35;
-  const int yUnit = engine::Device::ScreenWidth() / 40;
-  Space1XUnit = static_cast<float>(xUnit);
-  Space1YUnit = static_cast<float>(yUnit);
-  SetUpPlayersByMode("Player 1", "Player 2");
+}
+
+TokenSlotObjects& Ludo::SlotObjects(int slot) {
+  return corners[static_cast<std::size_t>(std::clamp(slot, 1, 4) - 1)];
 }
 
 LudoCornerObjects& Ludo::CornerOfSeatObjects(int seat) {
   return corners[static_cast<std::size_t>(LudoRules::CornerOfSeat(seat, NumberOfPlayers) - 1)];
-}
-
-std::vector<int> Ludo::SeatLocations(int seat) const {
-  if (seat < 1 || static_cast<std::size_t>(seat) > ludoData.players.size()) return {};
-  return ludoData.players[static_cast<std::size_t>(seat - 1)].playerKatisCurrentLocation;
 }
 
 std::vector<int> Ludo::SlotGlobals() const {
@@ -194,66 +124,15 @@ int Ludo::GetPlayer4GlobelPathIndex(int playerIndex) const {
 
 // ---- Drawing --------------------------------------------------------------------------------
 
-void Ludo::DrawBoard() {
-  for (int i = 0; i < NumberOfPlayers; ++i) UpdatePlayerUIAndKati(i);
-  checkMultipalKatiesAtSameLocationOrNot(false);
-}
-
-void Ludo::ShowScore(int seat) {
-  if (seat < 1 || static_cast<std::size_t>(seat) > ludoData.players.size()) return;
-  const LudoPlayerDataModel& p = ludoData.players[static_cast<std::size_t>(seat - 1)];
-  if (engine::Text* t = CornerOfSeatObjects(seat).ScoreText.get()) {
-    t->text = p.isRichedAllKatiToHome ? MaxScore : ScorePreText + std::to_string(p.score);
-  }
-}
-
-void Ludo::UpdatePlayerUIAndKati(int index) {
-  if (index < 0 || static_cast<std::size_t>(index) >= ludoData.players.size()) return;
-  const int seat = index + 1;
-  const int slot = SlotOfSeat(seat);
-  const LudoPlayerDataModel& p = ludoData.players[static_cast<std::size_t>(index)];
+void Ludo::PlaceToken(int slot, int token, int location) {
   LudoCornerObjects& c = corners[static_cast<std::size_t>(slot - 1)];
-  SeatObjects& s = Slot(slot);
-  const engine::Color colour = p.isPlayerLeaveTheContest ? match_colors::kRed
-                               : p.isRichedAllKatiToHome ? match_colors::kGreen
-                                                         : kWhite;
-  if (engine::Text* t = s.nameText.get()) {
-    t->text = p.name;
-    t->color = colour;
-  }
-  if (engine::Text* t = c.ScoreText.get()) t->color = colour;
-  ShowScore(seat);
-  if (p.isPlayerLeaveTheContest) {
-    if (engine::Image* die = c.DiceImage.get()) {
-      die->color = match_colors::kRed;
-      die->sprite = LeftImage;
-    }
-    if (GameObject* bg = s.timerTextBgImage.get()) bg->SetActive(true);
-    if (engine::Text* t = s.timerText.get()) t->gameObject().SetActive(false);
-  }
-  const int d = ludoData.numberOfStepsToMove;
-  if (d > 0 && d <= 6 && seat == ludoData.activePlayerIndex && !p.isPlayerLeaveTheContest) {
-    if (engine::Image* die = c.DiceImage.get()) {
-      if (static_cast<std::size_t>(d) <= diceNumberImages.size()) {
-        die->sprite = diceNumberImages[static_cast<std::size_t>(d - 1)];
-      }
-    }
-  }
-  for (int t = 0; t < LudoRules::kTokens; ++t) {
-    const int loc = t < static_cast<int>(p.playerKatisCurrentLocation.size())
-                        ? p.playerKatisCurrentLocation[static_cast<std::size_t>(t)]
-                        : 0;
-    const int where = p.isRichedAllKatiToHome     ? LudoRules::kHome
-                      : p.isPlayerLeaveTheContest ? 0
-                                                  : loc;
-    GameObject* token = At(c.KatiArray, t);
-    if (where == LudoRules::kHome) {
-      Place(token, At(c.HomeBaseLoactionArray, t), 0, 0, 1);
-    } else if (where >= 1 && where < LudoRules::kHome) {
-      Place(token, At(c.PathArray, where - 1), 0, 0, 1);
-    } else {
-      Place(token, At(c.KatiBaseLoactionArray, t), 0, 0, 1);
-    }
+  GameObject* o = At(c.KatiArray, token);
+  if (location == LudoRules::kHome) {
+    Place(o, At(c.HomeBaseLoactionArray, token), 0, 0, 1);
+  } else if (location >= 1 && location < LudoRules::kHome) {
+    Place(o, At(c.PathArray, location - 1), 0, 0, 1);
+  } else {
+    Place(o, At(c.KatiBaseLoactionArray, token), 0, 0, 1);
   }
 }
 
@@ -439,497 +318,19 @@ engine::Routine Ludo::PlayerKilCheck() {
   MakeNewActivePlayer();
 }
 
-void Ludo::MakeNewActivePlayer() {
-  moveRunning_ = false;
-  Log::Info("MakeNewActivePlayer start activePlayerIndex " +
-            std::to_string(ludoData.activePlayerIndex));
-  const bool keep = BoardTurn::KeepsTurn(ludoData.numberOfStepsToMove, IsKillAnyPlayer);
-  if (keep) {
-    Log::Info(" same player continue " + std::to_string(ludoData.activePlayerIndex));
-  } else {
-    ludoData.activePlayerIndex = GetNextActivePlayerIndex();
-    Log::Info("MakeNewActivePlayer ludoData.activePlayerIndex " +
-              std::to_string(ludoData.activePlayerIndex));
-  }
-  StartPlayerTimer();
-  ApplyWaitingStates();
-}
-
-int Ludo::GetNextActivePlayerIndex() const {
-  std::vector<BoardTurn::SeatOut> out;
-  for (const LudoPlayerDataModel& p : ludoData.players) {
-    out.push_back({p.isPlayerLeaveTheContest, p.isRichedAllKatiToHome});
-  }
-  return BoardTurn::NextSeat(ludoData.activePlayerIndex, NumberOfPlayers, out);
-}
-
-void Ludo::HandleMatchWon() {
-  moveRunning_ = false;
-  ludoData.isContestCompleted = true;
-  if (selectedGameType == SelectedGameType::PlayOnline) {
-    ludoData.isJustUpdateDiceData = false;
-    ludoData.isJustSkipCountUpdate = false;
-    UpdateDataInSocket();
-    ApplyWaitingStates();
-  } else {
-    handlePlayersRecivedData();
-  }
-}
-
-// ---- Turns ----------------------------------------------------------------------------------
-
-bool Ludo::SeatKnown() const {
-  return selectedGameType != SelectedGameType::PlayOnline || myIndex != 0;
-}
-
-bool Ludo::TurnStarting(int slot) {
-  // The strike flag is read once, by this turn start, whatever the slot.
-  strikeRestart_ = ludoData.isJustSkipCountUpdate;
-  ludoData.isJustSkipCountUpdate = false;
-  if (slot == 1 && !SeatKnown()) {
-    Log::Info("StartPlayerTimeIndicator: the local seat is not known yet; no turn prompt");
-    IsIAmActive = false;
-    return false;
-  }
-  return true;
-}
-
-void Ludo::PulseDie() {
-  StopAllDiceAnimaction();
-  StartDiceScaleAnimactionCoroutine = StartRoutine(StartDiceScaleAnimaction());
-}
-
-void Ludo::StartDiceScaleAnimactionManager() {
-  const bool slot1 = SlotOfSeat(ludoData.activePlayerIndex) == 1;
-  bool& rolled = slot1 ? IsDiceRolled : IsDiceRolledForPlayer2;
-  if (ludoOrgData.isJustRemovePlayer) {
-    // A player left and the turn was handed on: a fresh roll, even though the back end marks
-    // that hand-over as a strike too (read as a strike, the seat would keep the rolled flag of
-    // its last turn and could never roll again).
-    PulseDie();
-    rolled = false;
-    ludoOrgData.isJustRemovePlayer = false;
-  } else if (strikeRestart_) {
-    if (!rolled) PulseDie();
-  } else if (ludoData.updateCount == -1 || ludoData.numberOfStepsToMove != 0) {
-    // The first roll of the match, or a new turn after a roll.
-    PulseDie();
-    rolled = false;
-  }
-}
-
-void Ludo::PlayerRollDiceButtonTapped() {
-  if (!IsIAmActive || IsDiceRolled) return;
-  if (!SeatKnown()) {
-    Log::Info("PlayerRollDiceButtonTapped: the local seat is not known yet; no roll");
-    return;
-  }
-  IsDiceRolled = true;
-  UpdateDiceData();
-}
-
-void Ludo::Player2RollDiceButtonTapped() {
-  if (selectedGameType != SelectedGameType::PlayOffline) return;
-  if (!IsIAmActiveForPlayer2 || IsDiceRolledForPlayer2) return;
-  IsDiceRolledForPlayer2 = true;
-  UpdateDiceData();
-}
-
-void Ludo::UpdateDiceData() {
-  StopAllDiceAnimaction();
-  const int d = BoardTurn::RollDie(random);
-  IsKillAnyPlayer = false;
-  ludoData.numberOfStepsToMove = d;
-  ludoData.updateCount += 1;
-  if (selectedGameType == SelectedGameType::PlayOnline) {
-    ludoData.isJustUpdateDiceData = true;
-    ludoData.isJustSkipCountUpdate = false;
-    UpdateDataInSocket();
-  } else {
-    StopRoutine(diceRollCoroutine);
-    diceRollCoroutine = StartRoutine(startDiceRollingAnimaction(d, ludoData.activePlayerIndex));
-  }
-}
-
-void Ludo::Player1KatiButtonTapped(int index) {
-  playerAndkatiIndex(index + 1);
-}
-void Ludo::Player2KatiButtonTapped(int index) {
-  playerAndkatiIndexForPlayer2(index + 1);
-}
-
-void Ludo::playerAndkatiIndex(int katiIndex) {
-  Log::Info("--- - - - --- -- - - --- - - playerAndkatiIndex " + std::to_string(katiIndex));
-  Log::Info(std::string(" IsDiceRolled ") + TrueFalse(IsDiceRolled) + " IsIAmActive " +
-            TrueFalse(IsIAmActive));
-  if (ChooseToken(1, katiIndex, IsDiceRolled, IsIAmActive)) IsIAmActive = false;
-}
-
-void Ludo::playerAndkatiIndexForPlayer2(int katiIndex) {
-  Log::Info("--- - - - --- -- - - --- - - playerAndkatiIndexForPlayer2 " +
-            std::to_string(katiIndex));
-  Log::Info(std::string(" IsDiceRolledForPlayer2 ") + TrueFalse(IsDiceRolledForPlayer2) +
-            " IsIAmActiveForPlayer2 " + TrueFalse(IsIAmActiveForPlayer2));
-  if (selectedGameType != SelectedGameType::PlayOffline) return;
-  if (ChooseToken(3, katiIndex, IsDiceRolledForPlayer2, IsIAmActiveForPlayer2)) {
-    IsIAmActiveForPlayer2 = false;
-  }
-}
-
-bool Ludo::ChooseToken(int slot, int katiIndex, bool rolled, bool active) {
-  if (!rolled || !active) return false;
-  if (SlotOfSeat(ludoData.activePlayerIndex) != slot) return false;
-  const std::vector<int> locs = SeatLocations(ludoData.activePlayerIndex);
-  if (katiIndex < 1 || katiIndex > static_cast<int>(locs.size()) ||
-      !LudoRules::CanMove(locs[static_cast<std::size_t>(katiIndex - 1)],
-                          ludoData.numberOfStepsToMove)) {
-    return false;
-  }
-  // One choice per roll, and only once the roll's animation and test have run.
-  if (!gate_.TakeChoice()) {
-    Log::Info("Token choice: not a choice for this roll; ignored");
-    return false;
-  }
-  StopAllKatiAnimaction();
-  UpdatPlayData(katiIndex);
-  IsKillAnyPlayer = false;
-  return true;
-}
-
-void Ludo::UpdatPlayData(int katiIndex) {
-  ludoData.playerKatiIndexToMove = katiIndex;
-  if (selectedGameType == SelectedGameType::PlayOnline) {
-    ludoData.isJustUpdateDiceData = false;
-    ludoData.isJustSkipCountUpdate = false;
-    UpdateDataInSocket();
-  } else {
-    handlePlayersRecivedData();
-  }
-}
-
-void Ludo::StartActivePlayerKatiAnimactionManager() {
-  StopRoutine(startActivePlayerKatiAnimactionCoroutine);
-  startActivePlayerKatiAnimactionCoroutine = StartRoutine(startActivePlayerKatiAnimaction());
-}
-
-engine::Routine Ludo::startActivePlayerKatiAnimaction() {
-  const int a = ludoData.activePlayerIndex;
-  const int d = ludoData.numberOfStepsToMove;
-  const std::vector<bool> movable = LudoRules::MovableTokens(SeatLocations(a), d);
-  Log::Info(std::string("isPlayerKati1AbleToMove ") + TrueFalse(movable[0]) +
-            " isPlayerKati2AbleToMove " + TrueFalse(movable[1]) + " isPlayerKati3AbleToMove " +
-            TrueFalse(movable[2]) + " isPlayerKati4AbleToMove " + TrueFalse(movable[3]));
-  Log::Info(std::string("isPlayerKati1AbleToMove ") + TrueFalse(movable[0]));
-  if (!BoardTurn::AnyMovable(movable)) {
-    Log::Info("No kati is able to move activePlayerIndex " + std::to_string(a));
-    HandlePlayerNotAbleToPlay();
-    co_return;
-  }
-  gate_.Tested();
-  if (selectedGameType == SelectedGameType::PlayOnline && !IsIAmActive) co_return;
-  const int slot = SlotOfSeat(a);
-  if (slot != 1 && slot != 3) co_return;
-  LudoCornerObjects& c = corners[static_cast<std::size_t>(slot - 1)];
-  int j = 0;
-  int step = 1;
-  while (true) {
-    for (int t = 0; t < LudoRules::kTokens; ++t) {
-      if (!movable[static_cast<std::size_t>(t)]) continue;
-      SetScale(At(c.KatiArray, t), 1.0f + 0.05f * static_cast<float>(j));
-      if (engine::Image* ring = At(c.KatiBottomImageArray, t)) {
-        if (katiBottomImages.size() > 1) ring->sprite = katiBottomImages[1];
-        engine::Transform& tr = ring->gameObject().transform();
-        const float z = tr.localRotation.EulerAngles().z;
-        tr.localRotation = engine::Quat::Euler(0, 0, z + 5.0f);
-      }
-    }
-    co_await engine::WaitForSeconds(0.05);
-    if (j == 10) step = -1;
-    if (j == 0) step = 1;
-    j += step;
-  }
-}
-
-void Ludo::StopAllKatiAnimaction() {
-  StopRoutine(startActivePlayerKatiAnimactionCoroutine);
-  ResetAllKatiAnimaction();
-}
-
-void Ludo::ResetAllKatiAnimaction() {
-  for (int slot : {1, 3}) {
-    LudoCornerObjects& c = corners[static_cast<std::size_t>(slot - 1)];
-    for (int t = 0; t < LudoRules::kTokens; ++t) {
-      SetScale(At(c.KatiArray, t), 1.0f);
-      if (engine::Image* ring = At(c.KatiBottomImageArray, t)) {
-        if (!katiBottomImages.empty()) ring->sprite = katiBottomImages[0];
-        ring->gameObject().transform().localRotation = engine::Quat{};
-      }
-    }
-  }
-  // Tokens that share a square go back to their smaller size.
-  if (!moveRunning_) checkMultipalKatiesAtSameLocationOrNot(false);
-}
-
-void Ludo::HandlePlayerNotAbleToPlay() {
-  if (selectedGameType == SelectedGameType::PlayWithAI && ludoData.activePlayerIndex == 2) {
-    StopRoutine(AITurnCoroutine);
-  }
-  ludoData.numberOfStepsToMove = 1;
-  if (ludoData.activePlayerIndex == 1) IsIAmActive = false;
-  if (ludoData.activePlayerIndex == 2 && NumberOfPlayers == 2) IsIAmActiveForPlayer2 = false;
-  gate_.Close();
-  MakeNewActivePlayer();
-}
-
-void Ludo::HandleSkipCount() {
-  if (moveRunning_) {
-    // The seat has made its move; the move's hand-over starts the next turn.
-    Log::Info("HandleSkipCount: the turn ran out while a move is walked; no strike");
-    return;
-  }
-  const int seat = ludoData.activePlayerIndex;
-  if (selectedGameType == SelectedGameType::PlayOnline) {
-    Log::Info("handel skip data for onlline  " + std::to_string(seat));
-    StrikeSeat(seat);
-    ludoData.isJustUpdateDiceData = false;
-    Log::Info("handel skip data for onlline  " + std::to_string(seat));
-    // The back end's first seat owes the strikes of every seat; the others wait for its echo.
-    if (myIndex == 1) UpdateDataInSocket();
-    return;
-  }
-  StrikeSeat(seat);
-  handlePlayersRecivedData();
-}
-
 int Ludo::getKatiIndexToPlay() const {
   return BoardTurn::FirstMovable(LudoRules::MovableTokens(SeatLocations(ludoData.activePlayerIndex),
                                                           ludoData.numberOfStepsToMove));
 }
 
-engine::Routine Ludo::AITurn() {
-  // A new computer turn replaces one still running; this one only starts it.
-  StopRoutine(AITurnCoroutine);
-  AITurnCoroutine = StartRoutine(AITurnSteps());
-  co_return;
+bool Ludo::CanMoveToken(int location, int die) const {
+  return LudoRules::CanMove(location, die);
 }
 
-engine::Routine Ludo::AITurnSteps() {
-  co_await engine::WaitForSeconds(BoardTurn::kComputerWait);
-  UpdateDiceData();
-  co_await engine::WaitForSeconds(BoardTurn::kComputerWait);
-  const int k = getKatiIndexToPlay();
-  if (!gate_.TakeChoice()) {
-    Log::Info("AITurn: the roll has not been tested yet; no choice");
-    co_return;
-  }
-  StopAllKatiAnimaction();
-  UpdatPlayData(k);
+bool Ludo::ChoiceFits(int location, int die) const {
+  return die == 0 ? LudoRules::PlanWalk(location, die).valid : LudoRules::CanMove(location, die);
 }
 
-// ---- Dice -----------------------------------------------------------------------------------
-
-void Ludo::StartDiceRollingAnimation(int diceNumber, int seat) {
-  StopRoutine(diceRollCoroutine);
-  diceRollCoroutine = StartRoutine(startDiceRollingAnimaction(diceNumber, seat));
-}
-
-engine::Routine Ludo::startDiceRollingAnimaction(int diceNumber, int ativePlayerIndex) {
-  gate_.Rolled();
-  StopAllKatiAnimaction();
-  engine::Image* die =
-      corners[static_cast<std::size_t>(SlotOfSeat(ativePlayerIndex) - 1)].DiceImage.get();
-  const engine::Ref<engine::Image> dieRef =
-      die != nullptr ? die->ref<engine::Image>() : engine::Ref<engine::Image>();
-  LudoSound::PlayAudio("DiceRoll");
-  for (int j = 0; j < kRollFrames; ++j) {
-    if (dieRef && static_cast<std::size_t>(j) < diceRollImages.size()) {
-      dieRef->sprite = diceRollImages[static_cast<std::size_t>(j)];
-    }
-    co_await engine::WaitForSeconds(0.001);
-  }
-  if (dieRef && diceNumber >= 1 &&
-      static_cast<std::size_t>(diceNumber) <= diceNumberImages.size()) {
-    dieRef->sprite = diceNumberImages[static_cast<std::size_t>(diceNumber - 1)];
-  }
-  StartActivePlayerKatiAnimactionManager();
-}
-
-engine::Routine Ludo::StartDiceScaleAnimaction() {
-  engine::Image* die =
-      corners[static_cast<std::size_t>(SlotOfSeat(ludoData.activePlayerIndex) - 1)].DiceImage.get();
-  if (die == nullptr) co_return;
-  const engine::Ref<engine::Image> dieRef = die->ref<engine::Image>();
-  int j = 0;
-  int step = 1;
-  while (dieRef) {
-    SetScale(&dieRef->gameObject(), 0.8f + 0.02f * static_cast<float>(j));
-    co_await engine::WaitForSeconds(0.01);
-    if (j == 10) step = -1;
-    if (j == 0) step = 1;
-    j += step;
-  }
-}
-
-void Ludo::StopAllDiceAnimaction() {
-  StopRoutine(StartDiceScaleAnimactionCoroutine);
-  ResetAllDiceVisual();
-}
-
-void Ludo::ResetAllDiceVisual() {
-  for (LudoCornerObjects& c : corners) {
-    if (engine::Image* die = c.DiceImage.get()) SetScale(&die->gameObject(), 1.0f);
-  }
-}
-
-// ---- Result and online ----------------------------------------------------------------------
-
-void Ludo::ShowResultScreen(int /*result*/) {
-  if (selectedGameType != SelectedGameType::PlayOnline) {
-    GlobalData::LudoGameResultData = ludoData.DeepCopy();
-  }
-  engine::SceneManager::LoadScene("MatchComplite");
-}
-
-void Ludo::UpdateDataInSocket() {
-  if (selectedGameType != SelectedGameType::PlayOnline) return;
-  if (!SeatKnown()) {
-    Log::Info("UpdateDataInSocket: the local seat is not known yet; nothing is sent");
-    return;
-  }
-  ludoOrgData = ludoData.DeepCopy();
-  // The wire form is built in a copy: the live state stays as the screen shows it, so a lost
-  // echo leaves nothing half converted.
-  LudoUpdatePayloadAllData payload;
-  payload.action = "ludoUpdate";
-  payload.data = ludoData.DeepCopy();
-  const int n = static_cast<int>(payload.data.players.size());
-  payload.data.players = BoardTurn::ToWireOrder(payload.data.players, myIndex);
-  payload.data.activePlayerIndex =
-      BoardTurn::WireSeatOf(ludoData.activePlayerIndex, myIndex, n) - 1;
-  lastSent_ = payload.data;
-  ++sendCount_;
-  SendPayload(payload, engine::ToJsonPretty(payload.data));
-}
-
-std::string Ludo::ValidateReceived(const LudoDataModel& s) const {
-  if (static_cast<int>(s.players.size()) != NumberOfPlayers) {
-    return "it names " + std::to_string(s.players.size()) + " players, the match has " +
-           std::to_string(NumberOfPlayers);
-  }
-  for (std::size_t i = 0; i < s.players.size(); ++i) {
-    const std::vector<int>& locs = s.players[i].playerKatisCurrentLocation;
-    if (locs.size() != static_cast<std::size_t>(LudoRules::kTokens)) {
-      return "player " + std::to_string(i + 1) + " has " + std::to_string(locs.size()) + " tokens";
-    }
-    for (int l : locs) {
-      if (l < LudoRules::kBase || l > LudoRules::kHome) {
-        return "player " + std::to_string(i + 1) + " has a token at " + std::to_string(l);
-      }
-    }
-  }
-  if (s.numberOfStepsToMove < 0 || s.numberOfStepsToMove > LudoRules::kSix) {
-    return "the die shows " + std::to_string(s.numberOfStepsToMove);
-  }
-  if (s.playerKatiIndexToMove < 0 || s.playerKatiIndexToMove > LudoRules::kTokens) {
-    return "it names token " + std::to_string(s.playerKatiIndexToMove);
-  }
-  if (s.isJustUpdateDiceData && s.numberOfStepsToMove < 1) return "a roll without a die";
-  const bool choice = !s.isContestCompleted && !s.isJustSkipCountUpdate && !s.isJustUpdateDiceData;
-  if (choice && s.playerKatiIndexToMove >= 1) {
-    const int wire =
-        s.activePlayerIndex >= 0 && s.activePlayerIndex < NumberOfPlayers ? s.activePlayerIndex : 0;
-    const int l =
-        s.players[static_cast<std::size_t>(wire)]
-            .playerKatisCurrentLocation[static_cast<std::size_t>(s.playerKatiIndexToMove - 1)];
-    const int d = s.numberOfStepsToMove;
-    const bool able = d == 0 ? LudoRules::PlanWalk(l, d).valid : LudoRules::CanMove(l, d);
-    if (!able) {
-      return "token " + std::to_string(s.playerKatiIndexToMove) + " at " + std::to_string(l) +
-             " cannot move " + std::to_string(d);
-    }
-  }
-  return "";
-}
-
-void Ludo::HandleGameUpdate(const std::string& json) {
-  Log::Info(std::string(18, '\n') +
-            "HandleGameUpdate - - - - -- - -- - - -- --- - - json - - --   - - - -- - -- - - -- "
-            "--- - - - - --  - - - -- - -- - - -- --- - - - - -- ");
-  Log::Info(json);
-  if (selectedGameType != SelectedGameType::PlayOnline) {
-    Log::Info("HandleGameUpdate: not an online match; the message is ignored");
-    return;
-  }
-  if (inbox_.SeenRecently(json)) {
-    Log::Info(match_shell_detail::kDuplicateLine);
-    return;
-  }
-  engine::JsonResult<LudoDataModel> decoded = engine::FromJson<LudoDataModel>(json);
-  if (!decoded.ok()) {
-    Log::Warning("HandleGameUpdate: the message does not decode (" + decoded.error +
-                 "); the state stays as it was");
-    return;
-  }
-  LudoDataModel& state = decoded.value;
-  if (state.sessionId != 0 && state.sessionId != sessionId) {
-    Log::Info("HandleGameUpdate: a message for session " + std::to_string(state.sessionId) +
-              " is ignored");
-    return;
-  }
-  const std::string problem = ValidateReceived(state);
-  if (!problem.empty()) {
-    Log::Warning("HandleGameUpdate: the state is dropped: " + problem);
-    return;
-  }
-  if (inbox_.Older(state.updateCount)) {
-    Log::Info("HandleGameUpdate: a state older than the one shown (update " +
-              std::to_string(state.updateCount) + ") is dropped");
-    return;
-  }
-  inbox_.Accepted(json, state.updateCount);
-  Log::Info(match_shell_detail::kReceiveHeader);
-  Log::Info(engine::ToJsonPretty(state));
-  if (state.playerKatiIndexToMove < 1 || state.playerKatiIndexToMove > LudoRules::kTokens) {
-    state.playerKatiIndexToMove = 1;
-    state.updateCount = -1;
-  }
-  if (moveRunning_) {
-    if (!inbox_.Hold(std::move(state))) {
-      Log::Warning("HandleGameUpdate: too many states wait for the move; the oldest is dropped");
-    }
-    Log::Info("HandleGameUpdate: the state waits until the running move has ended");
-    return;
-  }
-  ApplyReceived(std::move(state));
-}
-
-void Ludo::ApplyReceived(LudoDataModel state) {
-  ludoData = std::move(state);
-  Log::Info("ReceiveMessages func sockit recived data");
-  UpdateSockitDataAsLocalRequirment();
-}
-
-void Ludo::ApplyWaitingStates() {
-  while (!moveRunning_) {
-    std::optional<LudoDataModel> next = inbox_.Next();
-    if (!next) return;
-    ApplyReceived(std::move(*next));
-  }
-}
-
-void Ludo::UpdateSockitDataAsLocalRequirment() {
-  const int n = static_cast<int>(ludoData.players.size());
-  int& seat = ludoData.activePlayerIndex;
-  seat = seat >= 0 && seat < n ? seat + 1 : 1;
-  IsKillAnyPlayer = false;
-  for (int i = 0; i < n; ++i) {
-    if (ludoData.players[static_cast<std::size_t>(i)].userId == userId) myIndex = i + 1;
-  }
-  ludoOrgData = ludoData.DeepCopy();
-  if (myIndex > 1) {
-    ludoData.players = BoardTurn::ToLiveOrder(ludoData.players, myIndex);
-    seat = BoardTurn::LiveSeatOf(seat, myIndex, n);
-  }
-  IsIAmActive = seat == 1 && SeatKnown();
-  handlePlayersRecivedData();
+void Ludo::KeepResult() {
+  GlobalData::LudoGameResultData = ludoData.DeepCopy();
 }

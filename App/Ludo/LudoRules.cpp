@@ -121,20 +121,7 @@ WalkPlan PlanWalk(int location, int die) {
 }
 
 std::vector<Group> SharedSquares(const std::vector<int>& globals) {
-  std::vector<Group> groups;
-  std::vector<bool> taken(globals.size(), false);
-  for (std::size_t i = 0; i < globals.size(); ++i) {
-    if (globals[i] == 0 || taken[i]) continue;
-    Group g{globals[i], {static_cast<int>(i)}};
-    for (std::size_t j = i + 1; j < globals.size(); ++j) {
-      if (globals[j] == globals[i]) {
-        g.slots.push_back(static_cast<int>(j));
-        taken[j] = true;
-      }
-    }
-    if (g.slots.size() >= 2) groups.push_back(std::move(g));
-  }
-  return groups;
+  return TokenGroups::SharedSquares(globals);
 }
 
 float GroupScale(int n) {
@@ -147,67 +134,16 @@ float GroupScale(int n) {
 }
 
 Offset GroupOffset(int n, int member, float X, float Y) {
-  // The plain 1 is one screen unit, not a spacing unit.
-  switch (n) {
-    case 2: {
-      const Offset o[2] = {{X, 1}, {-X, 1}};
-      return o[std::clamp(member, 0, 1)];
-    }
-    case 3: {
-      const Offset o[3] = {{X, -Y}, {-X, -Y}, {1, Y}};
-      return o[std::clamp(member, 0, 2)];
-    }
-    case 4: {
-      const Offset o[4] = {{X, -Y}, {-X, -Y}, {X, Y}, {-X, Y}};
-      return o[std::clamp(member, 0, 3)];
-    }
-    case 5: {
-      const Offset o[5] = {{X, -Y}, {1, -Y}, {-X, -Y}, {X / 2, Y}, {-X / 2, Y}};
-      return o[std::clamp(member, 0, 4)];
-    }
-    case 6: {
-      const Offset o[6] = {{X, -Y}, {1, -Y}, {-X, -Y}, {X, Y}, {1, Y}, {-X, Y}};
-      return o[std::clamp(member, 0, 5)];
-    }
-    default:
-      return n >= 7 ? Offset{1, 1} : Offset{0, 0};
-  }
+  return TokenGroups::GroupOffset(n, member, X, Y);
 }
 
 std::vector<int> CaptureSquares(const std::vector<int>& globals) {
-  std::vector<int> squares;
-  for (const Group& g : SharedSquares(globals)) {
-    if (g.slots.size() != 2) continue;
-    if (g.slots[0] / kTokens == g.slots[1] / kTokens) continue;
-    if (IsSafeSquare(g.square)) continue;
-    squares.push_back(g.square);
-    squares.push_back(g.square);
-  }
-  return squares;
+  return TokenGroups::CaptureSquares(globals, kTokens, &IsSafeSquare);
 }
 
 std::optional<Capture> FindCapture(const std::vector<int>& globals, int moverSeat, int moverToken,
                                    const std::vector<int>& captureSquares) {
-  const int seats = static_cast<int>(globals.size()) / kTokens;
-  const auto at = [&](int seat, int token) {
-    const int slot = (seat - 1) * kTokens + token;
-    return globals[static_cast<std::size_t>(slot)];
-  };
-  if (moverSeat < 1 || moverSeat > seats || moverToken < 0 || moverToken >= kTokens) {
-    return std::nullopt;
-  }
-  const int g = at(moverSeat, moverToken);
-  if (g == 0) return std::nullopt;
-  if (std::find(captureSquares.begin(), captureSquares.end(), g) == captureSquares.end()) {
-    return std::nullopt;
-  }
-  for (int p = 0; p < kTokens; ++p) {
-    for (int v = 1; v <= seats; ++v) {
-      if (v == moverSeat || at(v, p) != g) continue;
-      return Capture{v, p, 0};
-    }
-  }
-  return std::nullopt;
+  return TokenGroups::FindCapture(globals, kTokens, moverSeat, moverToken, captureSquares);
 }
 
 int TokenValue(int location) {

@@ -11,6 +11,8 @@
 #include <optional>
 #include <vector>
 
+#include "Coman/BoardGame/TokenGroups.h"
+
 namespace LudoRules {
 
 inline constexpr int kTokens = 4;
@@ -66,34 +68,18 @@ struct WalkPlan {
 // The walk of a token at `location` by `die` (0 is the no-roll opening: nothing moves).
 WalkPlan PlanWalk(int location, int die);
 
-// Tokens drawn on one square: slots in slot order (slot = 4 x (seat - 1) + token).
-struct Group {
-  int square = 0;  // the global index
-  std::vector<int> slots;
-};
+// Tokens drawn on one square, their spread and captures: the pieces both dice-and-token games
+// share (slot = 4 x (seat - 1) + token).
+using Group = TokenGroups::Group;
+using Offset = TokenGroups::Offset;
+using Capture = TokenGroups::Capture;
 // The groups of two or more tokens outside the base, from the slot list of global indexes.
 std::vector<Group> SharedSquares(const std::vector<int>& globals);
 // The drawing scale of a group of n tokens (1 for a single token).
 float GroupScale(int n);
-// The offset of member m (0-based) of a group of n, with the spacing units X and Y.
-struct Offset {
-  float dx = 0;
-  float dy = 0;
-};
 Offset GroupOffset(int n, int member, float X, float Y);
-
-// The squares where a capture may happen after a walk: each group of exactly two tokens of
-// two different seats on a square that is not safe, listed once per member.
+// Groups of exactly two tokens of two seats on a square that is not safe, once per member.
 std::vector<int> CaptureSquares(const std::vector<int>& globals);
-
-// A captured token.
-struct Capture {
-  int seat = 0;      // 1-based
-  int token = 0;     // 0-based
-  int location = 0;  // where it stood
-};
-// The token the mover (seat, token 0-based) captures, if any: the first token of another seat
-// (by token index, then seat order) on the mover's square when that square is a capture square.
 std::optional<Capture> FindCapture(const std::vector<int>& globals, int moverSeat, int moverToken,
                                    const std::vector<int>& captureSquares);
 

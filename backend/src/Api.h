@@ -71,6 +71,12 @@ Response AddBalance(Services& s, Call& call);
 Response Withdraw(Services& s, Call& call);
 Response ListTransactions(Services& s, Call& call);
 
+// The older calls under kOlderPrefix: `path` is what follows the prefix. Their own token check,
+// routes and reply layout (Older.cpp).
+inline constexpr std::string_view kOlderPrefix = "/quorvantis/older/";
+Response OlderRoute(Services& s, const Request& request, std::string_view path,
+                    const std::map<std::string, std::string>& query, std::string& note);
+
 // The user of a live bearer token, or 0.
 std::int64_t UserForToken(Services& s, const std::string& token);
 

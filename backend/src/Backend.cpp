@@ -253,11 +253,12 @@ Response Backend::Impl::Route(const Request& request, std::string& note) {
   std::size_t qmark = target.find('?');
   std::string_view path = target.substr(0, qmark);
   std::string_view queryText = qmark == std::string_view::npos ? "" : target.substr(qmark + 1);
-  if (path.substr(0, kApiPrefix.size()) != kApiPrefix) return Refuse("Not found", 404);
-  path.remove_prefix(kApiPrefix.size());
+  const bool older = path.substr(0, kOlderPrefix.size()) == kOlderPrefix;
+  if (!older && path.substr(0, kApiPrefix.size()) != kApiPrefix) return Refuse("Not found", 404);
+  path.remove_prefix(older ? kOlderPrefix.size() : kApiPrefix.size());
 
   // Start scripts poll this before any client exists; it checks nothing else.
-  if (path == "health") {
+  if (!older && path == "health") {
     if (request.method != "GET") {
       Response r = Refuse("Method not allowed", 405);
       r.headers.emplace_back("Allow", "GET");
@@ -278,6 +279,9 @@ Response Backend::Impl::Route(const Request& request, std::string& note) {
       return Refuse("Please update the app to continue", 422);
     }
   }
+
+  Services services{*db, settings, clock};
+  if (older) return OlderRoute(services, request, path, ParseQuery(queryText), note);
 
   std::vector<std::string_view> segments = Split(path, '/');
   const backend::Route* route = nullptr;
@@ -303,7 +307,6 @@ Response Backend::Impl::Route(const Request& request, std::string& note) {
   }
   call.query = ParseQuery(queryText);
 
-  Services services{*db, settings, clock};
   if (route->needsToken) {
     call.token = BearerToken(request);
     call.userId = call.token.empty() ? 0 : UserForToken(services, call.token);

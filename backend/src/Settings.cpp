@@ -153,6 +153,9 @@ std::optional<Settings> ParseSettings(
   s.outboxPath = getEnv("QV_BACKEND_OUTBOX").value_or("");
   if (auto v = getEnv("QV_BACKEND_MIN_APP_VERSION"); v && !v->empty()) s.minAppVersion = *v;
   s.logPath = getEnv("QV_BACKEND_LOG_FILE").value_or("");
+  if (auto v = getEnv("QV_BACKEND_OLDER_LATEST_VERSION"); v && !v->empty())
+    s.olderLatestVersion = *v;
+  s.test.olderToken = getEnv("QV_BACKEND_TEST_OLDER_TOKEN").value_or("");
   std::string bonus;
   std::string offset;
   std::string dice, diceSeed, ludoStart;
@@ -190,6 +193,10 @@ std::optional<Settings> ParseSettings(
       ok = value(diceSeed);
     else if (flag == "--test-ludo-start")
       ok = value(ludoStart);
+    else if (flag == "--older-latest-version")
+      ok = value(s.olderLatestVersion);
+    else if (flag == "--test-older-token")
+      ok = value(s.test.olderToken);
     else {
       auto limit = std::find_if(LimitFlagTable().begin(), LimitFlagTable().end(),
                                 [&flag](const LimitFlag& f) { return flag == f.flag; });
@@ -221,6 +228,19 @@ std::optional<Settings> ParseSettings(
   if (!ParseVersion(s.minAppVersion)) {
     error = "min app version must be dotted numbers such as 0.1, got \"" + s.minAppVersion + "\"";
     return std::nullopt;
+  }
+  // The older records carry the version as a number, so it is a decimal, not a dotted version.
+  if (auto v = ParseVersion(s.olderLatestVersion); !v || v->size() > 2) {
+    error =
+        "older latest version must be a decimal such as 0.2, got \"" + s.olderLatestVersion + "\"";
+    return std::nullopt;
+  }
+  // The token travels in a header: printable characters only, no blank.
+  for (char c : s.test.olderToken) {
+    if (c <= ' ' || c > '~') {
+      error = "--test-older-token must be printable characters without blanks";
+      return std::nullopt;
+    }
   }
   if (!bonus.empty() && !ParseRupees(bonus, s.welcomeBonusPaise)) {
     error = "welcome bonus must be rupees with at most two decimals, got \"" + bonus + "\"";

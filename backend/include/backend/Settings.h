@@ -33,6 +33,8 @@ struct TestOptions {
   std::vector<int> ludoDice;  // every Ludo roll, in order, then again from the first
   std::optional<std::uint64_t> ludoDiceSeed;  // a seeded uniform die instead of a random one
   std::vector<int> ludoStart;                 // four locations every seat's tokens start on
+  // The one token the older calls accept in their "x-token" header; none: they refuse all.
+  std::string olderToken;
 };
 
 struct Settings {
@@ -41,6 +43,8 @@ struct Settings {
   std::string outboxPath;  // the stand-in's SMS: one line per one-time code sent
   int port = 8443;         // 0 picks a free port
   std::string minAppVersion = "0.1";
+  // The newest app version the older app-status call announces (a decimal such as 0.2).
+  std::string olderLatestVersion = "0.1";
   // Play money credited to a new account at its first sign-in, in paise.
   std::int64_t welcomeBonusPaise = 10000;
   // Offset from UTC used for the time and date texts of transactions; none = the host's zone.
@@ -58,12 +62,14 @@ struct Settings {
 };
 
 // Reads flags (--port N, --data-dir D, --db F, --outbox F, --min-app-version V,
-// --welcome-bonus RUPEES, --utc-offset-minutes M, --log-file F, the test-only --test-ludo-dice
-// 6,1,..., --test-ludo-dice-seed N and --test-ludo-start L1,L2,L3,L4, and the whole-number limits
-// listed by LimitFlags) over the environment (QV_BACKEND_PORT, QV_BACKEND_DATA_DIR,
-// QV_BACKEND_DB, QV_BACKEND_OUTBOX, QV_BACKEND_MIN_APP_VERSION, QV_BACKEND_LOG_FILE) over the
-// defaults. `getEnv` returns nullopt for an unset variable. On a bad value returns nullopt and
-// puts the reason in `error`. Paths left empty are filled from the data folder.
+// --welcome-bonus RUPEES, --utc-offset-minutes M, --log-file F, --older-latest-version V, the
+// test-only --test-ludo-dice 6,1,..., --test-ludo-dice-seed N, --test-ludo-start L1,L2,L3,L4
+// and --test-older-token T, and the whole-number limits listed by LimitFlags) over the
+// environment (QV_BACKEND_PORT, QV_BACKEND_DATA_DIR, QV_BACKEND_DB, QV_BACKEND_OUTBOX,
+// QV_BACKEND_MIN_APP_VERSION, QV_BACKEND_LOG_FILE, QV_BACKEND_OLDER_LATEST_VERSION,
+// QV_BACKEND_TEST_OLDER_TOKEN) over the defaults. `getEnv` returns nullopt for an unset variable.
+// On a bad value returns nullopt and puts the reason in `error`. Paths left empty are filled from
+// the data folder.
 std::optional<Settings> ParseSettings(
     const std::vector<std::string>& args,
     const std::function<std::optional<std::string>(const char*)>& getEnv, std::string& error);

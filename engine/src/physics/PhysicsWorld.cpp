@@ -52,6 +52,12 @@ void SphereBounds(D3 p, double r, D3& lo, D3& hi) {
   hi = p + D3{r, r, r};
 }
 
+// Bounds of a sphere moved from `from` to `to`.
+void SweptBounds(D3 from, D3 to, double r, D3& lo, D3& hi) {
+  lo = D3{std::min(from.x, to.x), std::min(from.y, to.y), std::min(from.z, to.z)} - D3{r, r, r};
+  hi = D3{std::max(from.x, to.x), std::max(from.y, to.y), std::max(from.z, to.z)} + D3{r, r, r};
+}
+
 PhysicsMaterial Average(const PhysicsMaterial& a, const PhysicsMaterial& b) {
   return {(a.bounciness + b.bounciness) / 2, (a.friction + b.friction) / 2,
           (a.rollingFriction + b.rollingFriction) / 2, (a.spinFriction + b.spinFriction) / 2};
@@ -353,10 +359,21 @@ void PhysicsWorld::SubStep(double h) {
   }
 
   double remaining = h;
+  // Pairs whose impact changed nothing (they were not closing after all): not met again in
+  // this sub-step. Statics are numbered -1 - index.
+  std::vector<std::pair<int, int>> stale;
   for (int events = 0; remaining > 0; ++events) {
     if (events >= kMaxEventsPerSubStep) {
       Advance(remaining);
       break;
+    }
+    // A falling ball that has come down onto a support without bouncing rests on it for the
+    // rest of the sub-step.
+    for (Mover& m : movers_) {
+      D3 n;
+      if (m.falls && m.Awake() && FindSupport(m, n) != nullptr &&
+          Dot(m.st->velocity, n) >= -kClosing)
+        m.falls = false;
     }
     // Sweeps follow each ball's chord over the rest of the sub-step; a falling ball's arc
     // lies above its chord, so it meets the bed no later than the sweep says.
@@ -364,6 +381,9 @@ void PhysicsWorld::SubStep(double h) {
       m.drift = !m.Awake() ? D3{}
                 : m.falls  ? m.st->velocity + gravity * (remaining / 2)
                            : m.st->velocity;
+    const auto isStale = [&stale](int a, int b) {
+      return std::find(stale.begin(), stale.end(), std::make_pair(a, b)) != stale.end();
+    };
     double best = remaining;
     int bestA = -1, bestB = -1, bestStatic = -1;
     for (std::size_t i = 0; i < movers_.size(); ++i) {
@@ -380,8 +400,15 @@ void PhysicsWorld::SubStep(double h) {
         const double contact = m.radius + o.radius;
         const double dist = Length(offset);
         if (dist - contact > Length(relative) * best) continue;
-        if (dist > 0 && Dot(offset, relative) / dist > -kClosing) continue;
-        const double t = physics::SpheresMeet(offset, relative, contact, best);
+        if (isStale(static_cast<int>(i), static_cast<int>(j))) continue;
+        double t = -1;
+        if (dist <= contact + kTouch) {
+          // Touching: closing by the velocities they have now.
+          const D3 now = (o.Awake() ? o.st->velocity : D3{}) - (m.Awake() ? m.st->velocity : D3{});
+          if (dist > 0 && Dot(offset, now) / dist < -kClosing) t = 0;
+        } else if (dist > 0 && Dot(offset, relative) / dist < -kClosing) {
+          t = physics::SpheresMeet(offset, relative, contact, best);
+        }
         if (t >= 0 && t < best) {
           best = t;
           bestA = static_cast<int>(i);
@@ -392,19 +419,17 @@ void PhysicsWorld::SubStep(double h) {
       if (!m.Moving()) continue;
       const double speed = Length(v);
       const D3 dir = v / speed;
-      D3 lo, hi, lo2, hi2;
-      SphereBounds(p, m.radius + kTouch, lo, hi);
-      SphereBounds(p + v * best, m.radius + kTouch, lo2, hi2);
-      lo = {std::min(lo.x, lo2.x), std::min(lo.y, lo2.y), std::min(lo.z, lo2.z)};
-      hi = {std::max(hi.x, hi2.x), std::max(hi.y, hi2.y), std::max(hi.z, hi2.z)};
+      D3 lo, hi;
+      SweptBounds(p, p + v * best, m.radius + kTouch, lo, hi);
       for (std::size_t k = 0; k < statics_.size(); ++k) {
         const Static& s = statics_[k];
         if (s.trigger || !physics::Overlaps(lo, hi, s.shape.lo, s.shape.hi)) continue;
+        if (isStale(static_cast<int>(i), -1 - static_cast<int>(k))) continue;
         D3 n, c;
         const double gap = SignedDistance(s.shape, p, n, c) - m.radius;
         double t = -1;
         if (gap <= kTouch) {
-          if (Dot(v, n) < -kClosing) t = 0;
+          if (Dot(m.st->velocity, n) < -kClosing) t = 0;
         } else {
           const double d = physics::SweepSphere(s.shape, p, m.radius, dir, speed * best);
           if (d >= 0) t = d / speed;
@@ -428,13 +453,14 @@ void PhysicsWorld::SubStep(double h) {
     if (bestB >= 0) {
       Mover& b = movers_[static_cast<std::size_t>(bestB)];
       const D3 n = Normalized(a.st->position - b.st->position);
-      Resolve(a, &b, nullptr, n, b.st->position + n * b.radius, true);
+      if (!Resolve(a, &b, nullptr, n, b.st->position + n * b.radius, true))
+        stale.emplace_back(bestA, bestB);
       work.push_back(bestB);
     } else {
       const Static& s = statics_[static_cast<std::size_t>(bestStatic)];
       D3 n, c;
       SignedDistance(s.shape, a.st->position, n, c);
-      Resolve(a, nullptr, &s, n, c, true);
+      if (!Resolve(a, nullptr, &s, n, c, true)) stale.emplace_back(bestA, -1 - bestStatic);
     }
     Propagate(std::move(work));
   }
@@ -653,11 +679,8 @@ void PhysicsWorld::TrackTriggers(bool sweptOnly) {
       const D3 from = m.subStart;
       const D3 path = m.st->position - from;
       const double length = Length(path);
-      D3 lo, hi, lo2, hi2;
-      SphereBounds(from, m.radius, lo, hi);
-      SphereBounds(m.st->position, m.radius, lo2, hi2);
-      lo = {std::min(lo.x, lo2.x), std::min(lo.y, lo2.y), std::min(lo.z, lo2.z)};
-      hi = {std::max(hi.x, hi2.x), std::max(hi.y, hi2.y), std::max(hi.z, hi2.z)};
+      D3 lo, hi;
+      SweptBounds(from, m.st->position, m.radius, lo, hi);
       for (const Static& s : statics_) {
         if (!s.trigger || !physics::Overlaps(lo, hi, s.shape.lo, s.shape.hi)) continue;
         D3 n, c;
@@ -690,18 +713,8 @@ void PhysicsWorld::Sleepers() {
     const double threshold = m.body->sleepThreshold;
     if (Length(st.velocity) >= threshold || Length(st.angularVelocity) * m.radius >= threshold)
       continue;
-    bool supported = false;
-    D3 lo, hi;
-    SphereBounds(st.position, m.radius + kReportTouch, lo, hi);
-    for (const Static& s : statics_) {
-      if (s.trigger || !physics::Overlaps(lo, hi, s.shape.lo, s.shape.hi)) continue;
-      D3 n, c;
-      if (SignedDistance(s.shape, st.position, n, c) - m.radius <= kReportTouch &&
-          n.y >= kSupportNormalY) {
-        supported = true;
-        break;
-      }
-    }
+    D3 n;
+    const bool supported = FindSupport(m, n) != nullptr;
     if (!supported && m.body->useGravity) continue;
     st.velocity = {};
     st.angularVelocity = {};

@@ -80,10 +80,6 @@ class LudoOnline : public MatchScreenFixture {
   void FixedDie(int d) {
     Game()->random = [d](int, int) { return d; };
   }
-  std::string Message() {
-    return Find("MessagePrefab/0/0/0") != nullptr ? TextOf("MessagePrefab/0/0/0") : "";
-  }
-  int Sounds(const std::string& name) { return CountLines("Sound: " + name); }
   int CountLinesContaining(const std::string& part) {
     int n = 0;
     for (const auto& line : log().Lines())

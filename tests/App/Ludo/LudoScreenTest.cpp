@@ -4,8 +4,8 @@
 
 #include <cmath>
 #include <cstdlib>
-#include <deque>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "App/Coman/MatchShell/MatchScreenFixture.h"
@@ -30,18 +30,7 @@ class LudoScreen : public MatchScreenFixture {
     return Game()->ludoData.players[static_cast<std::size_t>(seat - 1)];
   }
   // The die's next throws, in order; ones after them.
-  void Dice(std::vector<int> throws) {
-    dice_.assign(throws.begin(), throws.end());
-    Game()->random = [this](int, int) {
-      if (dice_.empty()) return 1;
-      const int d = dice_.front();
-      dice_.pop_front();
-      return d;
-    };
-  }
-  std::string Message() {
-    return Find("MessagePrefab/0/0/0") != nullptr ? TextOf("MessagePrefab/0/0/0") : "";
-  }
+  void Dice(std::vector<int> throws) { Game()->random = ScriptedDie(std::move(throws)); }
   void Roll(int slot = 1) {
     Tap("Player" + std::to_string(slot) + "Panel/Dice");
     Run(0.4);  // the roll animation (15 frames) and the movable-token test
@@ -56,15 +45,11 @@ class LudoScreen : public MatchScreenFixture {
         .get();
   }
   float ScaleOf(engine::GameObject* o) { return o->transform().localScale.x; }
-  int Sounds(const std::string& name) { return CountLines("Sound: " + name); }
   void KeepScreenshot(const std::string& name) {
     if (const char* dir = std::getenv("QV_SCREENSHOT_DIR")) {
       engine::RenderToPng(std::string(dir) + "/" + name + ".png");
     }
   }
-
- private:
-  std::deque<int> dice_;
 };
 
 // ---- Set-up and drawing --------------------------------------------------------------------

@@ -165,6 +165,7 @@ TEST_F(GameEventTest, DataReadsBackAsItsKindAndAnyOtherKindReadsNeutralWithALog)
 TEST_F(GameEventTest, ABallHandleReadsAbsentOnceTheBallIsGone) {
   auto* o = engine::GameObject::Create("Ball3");
   EventData d(o->AddComponent<Ball>());
+  log().Clear();  // the bare ball's complaint that it has no body
   ASSERT_NE(d.AsBall("r"), nullptr);
   engine::Destroy(o);
   EXPECT_EQ(d.AsBall("r"), nullptr);

@@ -7,8 +7,11 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <deque>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -89,6 +92,22 @@ class MatchScreenFixture : public testing_support::ScreenTest {
     for (const auto& line : log().Lines())
       if (line.text == text) ++n;
     return n;
+  }
+  // How often the screen's sound holder played `name`.
+  int Sounds(const std::string& name) { return CountLines("Sound: " + name); }
+  // The 2-second message shown now, or "".
+  std::string Message() {
+    return Find("MessagePrefab/0/0/0") != nullptr ? TextOf("MessagePrefab/0/0/0") : "";
+  }
+  // A die that throws `throws` in order, then ones.
+  static std::function<int(int, int)> ScriptedDie(std::vector<int> throws) {
+    auto left = std::make_shared<std::deque<int>>(throws.begin(), throws.end());
+    return [left](int, int) {
+      if (left->empty()) return 1;
+      const int d = left->front();
+      left->pop_front();
+      return d;
+    };
   }
 
  private:
