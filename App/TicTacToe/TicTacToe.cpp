@@ -121,27 +121,13 @@ engine::Routine TicTacToe::MakeAIMove() {
 }
 
 void TicTacToe::ShowResultScreen(int gameResultTTT) {
-  if (gameResultTTT == GameResultTTT::Draw) {
-    Log::Info("- - - - - Game Draw");
-  } else if (gameResultTTT == GameResultTTT::OWin) {
-    Log::Info("- - - - - GameWinner O");
-  } else if (gameResultTTT == GameResultTTT::XWin) {
-    Log::Info("- - - - - GameWinner X");
-  }
+  LogGameResultTTT(gameResultTTT);
   GlobalData::GameResultTTT = static_cast<::GameResultTTT>(gameResultTTT);
   engine::SceneManager::LoadScene("MatchComplite");
 }
 
 void TicTacToe::UpdateDataInSocket() {
-  // The wire's first seat plays "O", its second "X", whatever the screen shows.
-  MovePayload payload;
-  payload.sessionId = sessionId;
-  payload.userId = userId;
-  payload.position = position;
-  payload.symbol = myIndex == 1 ? "O" : "X";
-  SendPayload(payload, "sessionId " + std::to_string(sessionId) + "  userId " +
-                           std::to_string(userId) + "   position " + std::to_string(position) +
-                           "   symbol " + payload.symbol);
+  SendMovePayload();
 }
 
 void TicTacToe::DrawBoard() {

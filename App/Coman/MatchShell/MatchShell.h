@@ -43,6 +43,7 @@
 #include <string>
 #include <utility>
 
+#include "Coman/API/Models.h"
 #include "Coman/MatchShell/MatchShellBase.h"
 #include "Coman/MatchShell/SeatFamily.h"
 #include "Coman/StompWebSocket/GameEvents.h"
@@ -428,6 +429,20 @@ class MatchShell : public MatchShellBase {
       return;
     }
     GameSocketService::Instance->Send(destination, payload);
+  }
+
+  // The two-seat move payload (tic-tac-toe, pool): the cell in `position`, and the mark of the
+  // local user's seat on the wire - the first seat plays "O", the second "X", whatever the
+  // screen shows.
+  void SendMovePayload() {
+    MovePayload payload;
+    payload.sessionId = sessionId;
+    payload.userId = userId;
+    payload.position = position;
+    payload.symbol = myIndex == 1 ? "O" : "X";
+    SendPayload(payload, "sessionId " + std::to_string(sessionId) + "  userId " +
+                             std::to_string(userId) + "   position " + std::to_string(position) +
+                             "   symbol " + payload.symbol);
   }
 
   // ---- Sound routines: each waits until the holder has its source and clip, then plays once.

@@ -265,3 +265,13 @@ engine::Routine MatchShellBase::QuitContestApiCall() {
 void MatchShellBase::ShowHomeScreen() {
   engine::SceneManager::LoadScene("Home");
 }
+
+void MatchShellBase::LogGameResultTTT(int result) {
+  if (result == GameResultTTT::Draw) {
+    Log::Info("- - - - - Game Draw");
+  } else if (result == GameResultTTT::OWin) {
+    Log::Info("- - - - - GameWinner O");
+  } else if (result == GameResultTTT::XWin) {
+    Log::Info("- - - - - GameWinner X");
+  }
+}

@@ -116,6 +116,9 @@ class MatchShellBase : public engine::Component {
   // Loads "Home" (pool first turns the screen upright).
   virtual void ShowHomeScreen();
 
+  // The result lines of the games that hand over a GameResultTTT (tic-tac-toe, pool).
+  static void LogGameResultTTT(int result);
+
   // The slot that shows `seat` (1 to 4): the four-seat games draw seat 2 of a two-player match
   // in slot 3; anything out of range shows in slot 1.
   int SlotOfSeat(int seat) const;

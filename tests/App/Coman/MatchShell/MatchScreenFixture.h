@@ -44,7 +44,7 @@ class MatchScreenFixture : public testing_support::ScreenTest {
     ScreenTest::SetUp();
     const std::vector<std::string> standIns = {"Home", "MatchComplite"};
     assets_.Make(testing_support::TempAssets::RealScenesBut(standIns), standIns,
-                 R"({"objects": []})");
+                 R"({"objects": []})", testScenes);
     engine::Settings::Set("backend.host", "127.0.0.1:9");
     engine::Settings::Set("audio.backend", "silent");
     engine::Audio::Shutdown();
@@ -71,6 +71,9 @@ class MatchScreenFixture : public testing_support::ScreenTest {
     GlobalData::Reset();
     assets_.Remove();
   }
+
+  // Scenes from tests/assets a fixture wants beside the real ones (set in its constructor).
+  std::vector<std::string> testScenes;
 
   // Opens a game screen in a mode and lets the 3-second countdown run out.
   void OpenPastCountdown(const char* scene, SelectedGameType mode, int session = 0) {
