@@ -78,3 +78,5 @@ engine::Routine PoolPopUp::Fade(bool in) {
 
 QV_REGISTER_EVENT_RESPONSE(PoolPopUp, Show);
 QV_REGISTER_EVENT_RESPONSE(PoolPopUp, Hide);
+QV_REGISTER_UI_ACTION(PoolPopUp, Show);
+QV_REGISTER_UI_ACTION(PoolPopUp, Hide);

@@ -221,6 +221,8 @@ std::optional<BallLook> LookOfBall(const engine::GameObject& object) {
   if (ball == nullptr) return std::nullopt;
   BallLook look;
   look.number = ball->GetNumber();
-  look.visible = ball->isActiveAndEnabled();
+  look.visible = ball->isActiveAndEnabled() && ball->visible();
+  look.alpha = ball->alpha();
+  look.radius = Ball::Radius();
   return look;
 }

@@ -11,27 +11,19 @@
 #include "Pool/GameEvent.h"
 #include "Pool/PoolPopUp.h"
 #include "Pool/SpinController.h"
+#include "PoolUiFixture.h"
 #include "engine/Input.h"
 #include "engine/UI.h"
-#include "support/ScreenTest.h"
 
 using engine::GameObject;
 using engine::Vec2;
 
 namespace {
 
-// Keeps what a channel carried.
-class PoolUiSpy : public engine::Component {
- public:
-  void Take(const EventData& d) { seen.push_back(d); }
-  std::vector<EventData> seen;
-};
-QV_REGISTER_EVENT_RESPONSE(PoolUiSpy, Take);
-
-class PoolControlsTest : public testing_support::ScreenTest {
+class PoolControlsTest : public pool_test::PoolUiFixture {
  protected:
   void SetUp() override {
-    ScreenTest::SetUp();
+    PoolUiFixture::SetUp();
     canvas = GameObject::Create("Canvas");
     canvas->AddComponent<engine::Canvas>();
   }
@@ -48,34 +40,12 @@ class PoolControlsTest : public testing_support::ScreenTest {
     r.sizeDelta = size;
     return o;
   }
-  PoolUiSpy* Spy(GameEvent& channel) {
-    GameObject* o = GameObject::Create("Spy" + channel.name());
-    auto* spy = o->AddComponent<PoolUiSpy>();
-    auto* l = o->AddComponent<GameEventListener>();
-    l->AddResponse("PoolUiSpy.Take");
-    l->SetEvent(&channel);
-    l->OnEnable();  // it was enabled before it had a channel
-    return spy;
-  }
-  void Press(Vec2 at) {
-    engine::Input::FeedPointer(at, 0, true);
-    Frame();
-  }
-  void MoveTo(Vec2 at) {
-    engine::Input::FeedPointerMove(at);
-    Frame();
-  }
-  void Release(Vec2 at) {
-    engine::Input::FeedPointer(at, 0, false);
-    Frame();
-  }
-
   GameObject* canvas = nullptr;
 };
 
 TEST_F(PoolControlsTest, SpinPadSnapsClampsAndResets) {
   GameEvent& channel = GameEvent::Named("test.pool.spin");
-  PoolUiSpy* spy = Spy(channel);
+  pool_test::ChannelSpy* spy = Spy(channel);
   const Vec2 centre{300, 300};
   GameObject* pad = Box("Pad", centre, {220, 220});
   pad->AddComponent<engine::Image>();
@@ -112,7 +82,7 @@ TEST_F(PoolControlsTest, SpinPadSnapsClampsAndResets) {
 
 TEST_F(PoolControlsTest, ElevationBarStaysInRangeAndTheLabelRoundsToWholeDegrees) {
   GameEvent& channel = GameEvent::Named("test.pool.elevation");
-  PoolUiSpy* spy = Spy(channel);
+  pool_test::ChannelSpy* spy = Spy(channel);
   GameObject* bar = Box("Bar", {900, 400}, {200, 300});
   bar->AddComponent<engine::Image>();
   auto* elevation = bar->AddComponent<ElevationController>();

@@ -8,10 +8,11 @@
 
 #include "Pool/Ball.h"
 #include "Pool/PoolTableView.h"
+#include "PoolUiFixture.h"
 #include "engine/Device.h"
+#include "engine/Physics.h"
 #include "engine/Render.h"
 #include "engine/UI.h"
-#include "support/ScreenTest.h"
 
 using engine::GameObject;
 using engine::Vec2;
@@ -21,11 +22,10 @@ namespace {
 
 constexpr float R = 0.028575f;
 
-class PoolTableViewTest : public testing_support::ScreenTest {
+class PoolTableViewTest : public pool_test::PoolUiFixture {
  protected:
   void SetUp() override {
-    ScreenTest::SetUp();
-    device().SetOrientation(engine::ScreenOrientation::LandscapeLeft);
+    PoolUiFixture::SetUp();
     table = GameObject::Create("Table");
     auto* canvasObject = GameObject::Create("Canvas");
     canvasObject->AddComponent<engine::Canvas>();
@@ -40,6 +40,9 @@ class PoolTableViewTest : public testing_support::ScreenTest {
   }
   GameObject* AddBall(int number, Vec3 at) {
     auto* o = GameObject::Create("Ball" + std::to_string(number), table);
+    o->transform().localPosition = at;
+    o->AddComponent<engine::Rigidbody>()->SetKinematic(true);  // held where it is put
+    o->AddComponent<engine::SphereCollider>()->radius = R;
     auto* b = o->AddComponent<Ball>();
     b->number = number;
     b->type = number == 0   ? BallType::Cue
@@ -65,11 +68,6 @@ class PoolTableViewTest : public testing_support::ScreenTest {
     return nullptr;
   }
   static bool Greenish(engine::Picture::Pixel p) { return p.g > p.r + 30 && p.g > p.b + 20; }
-  void KeepScreenshot(const std::string& name) {
-    if (const char* dir = std::getenv("QV_SCREENSHOT_DIR"))
-      engine::RenderToPng(std::string(dir) + "/" + name + ".png");
-  }
-
   GameObject* table = nullptr;
   PoolTableView* view = nullptr;
 };
