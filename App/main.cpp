@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/DesktopWebView.h"
 #include "engine/Device.h"
 #include "engine/Log.h"
 #include "engine/Network.h"
@@ -23,5 +24,6 @@ int main(int argc, char** argv) {
   options.firstScene = engine::Settings::Get("start.scene", "Splash");
   options.args.assign(argv + 1, argv + argc);
   options.title = "Zentavo";
+  options.desktopWebView = engine::MakeDesktopWebView;
   return engine::RunApp(options);
 }

@@ -27,7 +27,8 @@ int main(int argc, char** argv) {
                    "             QV_BACKEND_LOG_FILE\n"
                    "test only (never for real play): --test-ludo-dice R,R,... (every roll in\n"
                    "       order), --test-ludo-dice-seed N, --test-ludo-start L,L,L,L (every\n"
-                   "       seat's token locations 0-57 at the start)\n";
+                   "       seat's token locations 0-57 at the start), and for snakes and ladders\n"
+                   "       --test-sal-dice R,R,..., --test-sal-dice-seed N, --test-sal-start L,L\n";
       return 0;
     }
   }

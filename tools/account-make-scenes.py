@@ -381,6 +381,38 @@ def transaction_history():
                   [title_band("TransactionHistory", "Transactions"), view])
 
 
+# ---- In-app web pages -----------------------------------------------------------------------
+
+def web_view():
+    """The title band fills the top seventh of the screen (the web view's top margin); the
+    page area below it shows a placeholder until the web view, laid over it, draws the page."""
+    band_height = 1920 // 7
+    band = obj("TopBar", rect((0.5, 1), pos=(0, -36), size=(984, 204)),
+               [image(CARD, 24)],
+               [obj("BackButton", rect((0, 0.5), pos=(24, 0), size=(130, 130)),
+                    [image([1, 1, 1, 0.1], 65, raycast=True),
+                     button("SampleWebView.BackButtonTapped")],
+                    [obj("Icon", rect((0.5, 0.5), size=(60, 60)),
+                         [image(WHITE, sprite="Sprites/lobby-icon-back")])]),
+                label("Title", "", 66, rect((0.5, 1), pos=(40, -18), size=(640, 96)),
+                      oid="title", bold=True),
+                obj("Status", rect((0.5, 0), pos=(40, 14), size=(700, 72)),
+                    [text("", 30, color=SECONDARY, wrap=True), {"type": "TextAnimation"}],
+                    oid="status")])
+    area = obj("PageArea", {"anchorMin": [0, 0], "anchorMax": [1, 1], "pivot": [0.5, 0],
+                            "pos": [0, 0], "size": [0, -band_height]},
+               [image([1, 1, 1, 0.94])],
+               [label("Loading", "Loading page…", 45, rect((0.5, 0.5), size=(900, 80)),
+                      color=[0.18, 0.14, 0.42, 0.7])], oid="pageArea")
+    fields = {"TitleText": "#title", "status": "#status", "webView": "#pageArea"}
+    scene = screen("SampleWebView", fields, [band], services=False)
+    canvas = scene["objects"][-1]
+    # Under the canvas itself, not the safe area: the web view's margins count from the
+    # screen's edges.
+    canvas["children"].insert(1, area)
+    return scene
+
+
 TEMPLATES = {
     "UI/TransactionCellPrefab": transaction_cell,
 }
@@ -395,6 +427,7 @@ SCENES = {
     "ReferAndEarn": refer_and_earn,
     "Profile": profile,
     "EditProfile": edit_profile,
+    "SWebView": web_view,
 }
 
 

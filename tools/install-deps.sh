@@ -14,6 +14,7 @@ packages=(
   nlohmann-json3-dev
   libsqlite3-dev
   libsecret-1-dev
+  libwebkit2gtk-4.1-dev
   sox
   xvfb xauth
   curl ca-certificates

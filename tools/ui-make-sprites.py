@@ -4,6 +4,9 @@
 White shapes with smooth edges; screens tint them with an Image colour.
   ring.png    a 512 x 512 ring (the timer rings and the countdown ring)
   circle.png  a 512 x 512 disc (avatars, dots, the die pips)
+  pill.png, pill-outline.png
+              a 96 x 96 filled and outlined rounded square, drawn sliced (border 44) as the
+              chosen and not chosen filter buttons of the older contest lists
 Run from anywhere: python3 tools/ui-make-sprites.py
 """
 import math
@@ -50,6 +53,20 @@ def main():
 
     write_png(os.path.join(OUT, "ring.png"), size, size, ring)
     write_png(os.path.join(OUT, "circle.png"), size, size, disc)
+
+    pill = 96
+    radius = 44
+
+    def box(x, y):
+        # Signed distance (inside positive) of a square with rounded corners.
+        qx = abs(x - pill / 2) - (pill / 2 - 1 - radius)
+        qy = abs(y - pill / 2) - (pill / 2 - 1 - radius)
+        outside = math.hypot(max(qx, 0.0), max(qy, 0.0)) + min(max(qx, qy), 0.0)
+        return radius - outside
+
+    write_png(os.path.join(OUT, "pill.png"), pill, pill, lambda x, y: box(x, y) + 0.5)
+    write_png(os.path.join(OUT, "pill-outline.png"), pill, pill,
+              lambda x, y: 2.5 - abs(box(x, y) - 2.5) + 0.5)
 
 
 if __name__ == "__main__":

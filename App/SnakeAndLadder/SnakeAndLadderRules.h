@@ -94,19 +94,8 @@ int ComputerToken(int location1, int location2, int die, const BoardTurn::Random
 
 // One seat as the rules see it, and a whole move applied at once (the screen walks the same
 // steps one by one). Used to check the scoring on whole games.
-struct Seat {
-  std::array<int, kTokens> tokens{};
-  int score = 0;
-  int position = 0;
-  bool finished = false;
-  bool left = false;
-};
-struct MoveResult {
-  WalkPlan walk;
-  std::optional<Capture> capture;
-  bool finished = false;   // the mover's second token reached 49
-  bool keepsTurn = false;  // a six, a capture or the opening
-};
+using Seat = TokenGroups::Seat<kTokens>;
+using MoveResult = TokenGroups::MoveResult<WalkPlan>;
 // Moves token `token` (1-based) of `seat` (1-based) by `die`; seats.size() is the seat count.
 MoveResult ApplyMove(std::vector<Seat>& seats, int seat, int token, int die);
 // The slot list of every token, seat by seat, as the capture test sees it.

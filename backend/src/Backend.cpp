@@ -12,6 +12,7 @@
 #include "Api.h"
 #include "Files.h"
 #include "Sessions.h"
+#include "StaticPages.h"
 #include "Text.h"
 #include "backend/Broker.h"
 #include "backend/Log.h"
@@ -253,6 +254,15 @@ Response Backend::Impl::Route(const Request& request, std::string& note) {
   std::size_t qmark = target.find('?');
   std::string_view path = target.substr(0, qmark);
   std::string_view queryText = qmark == std::string_view::npos ? "" : target.substr(qmark + 1);
+  // The information pages: read-only, for the app's web view and any browser alike.
+  if (auto page = StaticPage(path)) {
+    if (request.method != "GET") {
+      Response r = Refuse("Method not allowed", 405);
+      r.headers.emplace_back("Allow", "GET");
+      return r;
+    }
+    return *page;
+  }
   const bool older = path.substr(0, kOlderPrefix.size()) == kOlderPrefix;
   if (!older && path.substr(0, kApiPrefix.size()) != kApiPrefix) return Refuse("Not found", 404);
   path.remove_prefix(older ? kOlderPrefix.size() : kApiPrefix.size());

@@ -237,8 +237,10 @@ struct Broker::Impl {
     }
   }
 
-  // Sends now, or queues behind the session's earlier messages until the gap has passed.
-  void DeliverPaced(std::int64_t sessionId, std::vector<Subscriber> to, std::string_view json) {
+  // Sends now, or queues behind the session's earlier messages until the gap has passed; with
+  // `later`, queues it for the next tick in any case.
+  void DeliverPaced(std::int64_t sessionId, std::vector<Subscriber> to, std::string_view json,
+                    bool later = false) {
     std::int64_t gap = 0;
     try {
       gap = GapOf(sessionId);
@@ -246,11 +248,11 @@ struct Broker::Impl {
       LogError("broker: cannot read session " + std::to_string(sessionId) + ": " + e.what());
     }
     auto known = paced.find(sessionId);
-    if (gap <= 0 && known == paced.end()) return Deliver(sessionId, to, json);
+    if (gap <= 0 && known == paced.end() && !later) return Deliver(sessionId, to, json);
     PacedSession& p = paced[sessionId];
     p.gapMs = std::max(gap, p.gapMs);
     const std::int64_t now = clock();
-    if (p.queue.empty() && now - p.lastSentMs >= p.gapMs) {
+    if (!later && p.queue.empty() && now - p.lastSentMs >= p.gapMs) {
       p.lastSentMs = now;
       return Deliver(sessionId, to, json);
     }
@@ -474,6 +476,14 @@ void Broker::Impl::OnSend(ConnectionId id, Connection& c, const StompFrame& f) {
 }
 
 void Broker::Publish(std::int64_t sessionId, std::string_view json) {
+  Broadcast(sessionId, json, false);
+}
+
+void Broker::PublishSoon(std::int64_t sessionId, std::string_view json) {
+  Broadcast(sessionId, json, true);
+}
+
+void Broker::Broadcast(std::int64_t sessionId, std::string_view json, bool nextTick) {
   try {
     // A match state changes with every move: it is kept across a crash of the process, but
     // not flushed to the disk each time. A completed session keeps the state its completion
@@ -490,7 +500,7 @@ void Broker::Publish(std::int64_t sessionId, std::string_view json) {
   }
   auto topic = impl_->topics.find(sessionId);
   if (topic == impl_->topics.end()) return;
-  impl_->DeliverPaced(sessionId, topic->second, json);
+  impl_->DeliverPaced(sessionId, topic->second, json, nextTick);
 }
 
 void Broker::SendTo(std::int64_t sessionId, std::int64_t userId, std::string_view json) {

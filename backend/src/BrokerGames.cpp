@@ -6,6 +6,7 @@
 
 #include "Games.h"
 #include "LudoGame.h"
+#include "SnakesAndLaddersGame.h"
 #include "backend/Log.h"
 
 namespace backend {
@@ -40,13 +41,20 @@ void RegisterSessionGames(Broker& broker, const Settings& settings) {
   for (const GameEntry& game : Games())
     broker.RegisterGame(game.id,
                         game.HasOwnRules() ? game.makeLogic() : std::make_unique<RelayGame>());
+  // Test-only dice replace a game's random die.
   const TestOptions& test = settings.test;
-  if (!test.ludoDice.empty() || test.ludoDiceSeed) {
-    LogWarning("test-only: Ludo's dice are " +
-               std::string(test.ludoDice.empty() ? "seeded" : "scripted") +
+  auto testDie = [&broker](const GameEntry& game, const std::vector<int>& rolls,
+                           const std::optional<std::uint64_t>& seed, auto make) {
+    if (rolls.empty() && !seed) return;
+    LogWarning("test-only: the dice of " + std::string(game.name) + " are " +
+               std::string(rolls.empty() ? "seeded" : "scripted") +
                "; never run a real match like this");
-    broker.RegisterGame(LudoGame::kGameId, std::make_unique<LudoGame>(LudoGame::DieFor(test)));
-  }
+    broker.RegisterGame(game.id, make(TestDie(rolls, seed)));
+  };
+  testDie(GameOf(LudoGame::kGameId), test.ludoDice, test.ludoDiceSeed,
+          [](Die die) { return std::make_unique<LudoGame>(std::move(die)); });
+  testDie(GameOf(SnakesAndLaddersGame::kGameId), test.salDice, test.salDiceSeed,
+          [](Die die) { return std::make_unique<SnakesAndLaddersGame>(std::move(die)); });
 }
 
 }  // namespace backend

@@ -8,6 +8,7 @@
 
 #include "ChessGame.h"
 #include "LudoGame.h"
+#include "SnakesAndLaddersGame.h"
 #include "TicTacToeGame.h"
 #include "backend/Log.h"
 
@@ -19,7 +20,9 @@ const std::array<GameEntry, 5> kGames = {{
     {TicTacToeGame::kGameId, "tic-tac-toe", SeatFamily::TwoSeat, kTwoSeatLeaverField, 0, 1,
      TicTacToeGame::AddBoard, TicTacToeGame::Make},
     // A token home is worth its cell and a bonus: 2 x (49 + 20).
-    {2, "snakes and ladders", SeatFamily::FourSeat, kFourSeatLeaverField, 2, 138, nullptr, nullptr},
+    {SnakesAndLaddersGame::kGameId, "snakes and ladders", SeatFamily::FourSeat,
+     kFourSeatLeaverField, 2, 138, nullptr, SnakesAndLaddersGame::Make,
+     SnakesAndLaddersGame::Leave},
     // 4 x (56 + 25).
     {LudoGame::kGameId, "Ludo", SeatFamily::FourSeat, kFourSeatLeaverField, 4, 324, nullptr,
      LudoGame::Make, LudoGame::Leave},

@@ -3,6 +3,7 @@
 
 #include "Games.h"
 #include "LudoGame.h"
+#include "SnakesAndLaddersGame.h"
 #include "Text.h"
 #include "backend/Log.h"
 
@@ -97,6 +98,18 @@ Json QuitJson(std::int64_t sessionId, std::int64_t userId, const std::string& me
   return data;
 }
 
+// The test-only starting position the settings give a new match of the game, if any.
+void PlaceTestStart(const TestOptions& test, std::int64_t gameId, std::int64_t sessionId,
+                    Json& state) {
+  const bool ludo = gameId == LudoGame::kGameId && !test.ludoStart.empty();
+  const bool sal = gameId == SnakesAndLaddersGame::kGameId && !test.salStart.empty();
+  if (!ludo && !sal) return;
+  LogWarning("session " + std::to_string(sessionId) +
+             ": test-only: the tokens start on the position the settings give");
+  if (ludo) LudoGame::PlaceTestStart(state, test.ludoStart);
+  if (sal) SnakesAndLaddersGame::PlaceTestStart(state, test.salStart);
+}
+
 }  // namespace
 
 Response JoinContest(Services& s, BrokerContext& broker, Call& call) {
@@ -169,11 +182,7 @@ Response JoinContest(Services& s, BrokerContext& broker, Call& call) {
           .Bind(2, sessionId)
           .Run();
     Json newState = NewSessionState(contest->gameId, sessionId, players, started);
-    if (started && contest->gameId == LudoGame::kGameId && !s.settings.test.ludoStart.empty()) {
-      LogWarning("session " + std::to_string(sessionId) +
-                 ": test-only: the tokens start on the position the settings give");
-      LudoGame::PlaceTestStart(newState, s.settings.test.ludoStart);
-    }
+    if (started) PlaceTestStart(s.settings.test, contest->gameId, sessionId, newState);
     state = StateText(newState);
     StoreState(s.db, sessionId, state);
     tx.Commit();
@@ -191,10 +200,12 @@ Response QuitSession(Services& s, BrokerContext& broker, Call& call) {
   std::string state;
   Json reply;
   std::string message;
+  bool fourSeat = false;
   {
     WriteTransaction tx(s.db);
     std::optional<Session> session = LoadSession(s.db, sessionId);
     if (!session) return Refuse("Match not found");
+    fourSeat = GameOf(session->gameId).seats == SeatFamily::FourSeat;
     bool seated = false, alreadyLeft = false;
     {
       Statement q(s.db,
@@ -298,7 +309,12 @@ Response QuitSession(Services& s, BrokerContext& broker, Call& call) {
     tx.Commit();
   }
   LogInfo("session " + std::to_string(sessionId) + ": user " + std::to_string(userId) + " quit");
-  broker.Publish(sessionId, state);
+  // The four-seat screens act on the state as it comes: the leaver's screen must have its reply
+  // (and gone home) before a state that might open the result screen or show it still seated.
+  if (fourSeat)
+    broker.PublishSoon(sessionId, state);
+  else
+    broker.Publish(sessionId, state);
   return Ok(std::move(reply), message);
 }
 

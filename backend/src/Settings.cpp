@@ -7,6 +7,8 @@
 #include <limits>
 #include <type_traits>
 
+#include "SnakesAndLaddersGame.h"
+
 namespace backend {
 namespace {
 
@@ -47,6 +49,31 @@ std::optional<std::vector<int>> ParseIntList(const std::string& text, long long 
     if (comma == std::string::npos) return out;
     start = comma + 1;
   }
+}
+
+// The test-only die of one game from the texts given after --test-<game>-dice and
+// --test-<game>-dice-seed (empty when not given); false with `error` set for a bad one.
+bool ReadTestDie(const std::string& game, const std::string& dice, const std::string& seedText,
+                 std::vector<int>& rolls, std::optional<std::uint64_t>& seed, std::string& error) {
+  if (!dice.empty()) {
+    auto list = ParseIntList(dice, 1, 6);
+    if (!list) {
+      error =
+          "--test-" + game + "-dice must be rolls 1 to 6 separated by commas, got \"" + dice + "\"";
+      return false;
+    }
+    rolls = *list;
+  }
+  if (!seedText.empty()) {
+    long long v = 0;
+    if (!ParseInt(seedText, 0, std::numeric_limits<long long>::max(), v)) {
+      error =
+          "--test-" + game + "-dice-seed must be a whole number from 0, got \"" + seedText + "\"";
+      return false;
+    }
+    seed = static_cast<std::uint64_t>(v);
+  }
+  return true;
 }
 
 std::string DefaultDataDir(const std::function<std::optional<std::string>(const char*)>& getEnv) {
@@ -158,7 +185,7 @@ std::optional<Settings> ParseSettings(
   s.test.olderToken = getEnv("QV_BACKEND_TEST_OLDER_TOKEN").value_or("");
   std::string bonus;
   std::string offset;
-  std::string dice, diceSeed, ludoStart;
+  std::string dice, diceSeed, ludoStart, salDice, salDiceSeed, salStart;
 
   for (std::size_t i = 0; i < args.size(); ++i) {
     const std::string& flag = args[i];
@@ -197,6 +224,12 @@ std::optional<Settings> ParseSettings(
       ok = value(s.olderLatestVersion);
     else if (flag == "--test-older-token")
       ok = value(s.test.olderToken);
+    else if (flag == "--test-sal-dice")
+      ok = value(salDice);
+    else if (flag == "--test-sal-dice-seed")
+      ok = value(salDiceSeed);
+    else if (flag == "--test-sal-start")
+      ok = value(salStart);
     else {
       auto limit = std::find_if(LimitFlagTable().begin(), LimitFlagTable().end(),
                                 [&flag](const LimitFlag& f) { return flag == f.flag; });
@@ -254,22 +287,9 @@ std::optional<Settings> ParseSettings(
     }
     s.utcOffsetMinutes = static_cast<int>(m);
   }
-  if (!dice.empty()) {
-    auto rolls = ParseIntList(dice, 1, 6);
-    if (!rolls) {
-      error = "--test-ludo-dice must be rolls 1 to 6 separated by commas, got \"" + dice + "\"";
-      return std::nullopt;
-    }
-    s.test.ludoDice = *rolls;
-  }
-  if (!diceSeed.empty()) {
-    long long seed = 0;
-    if (!ParseInt(diceSeed, 0, std::numeric_limits<long long>::max(), seed)) {
-      error = "--test-ludo-dice-seed must be a whole number from 0, got \"" + diceSeed + "\"";
-      return std::nullopt;
-    }
-    s.test.ludoDiceSeed = static_cast<std::uint64_t>(seed);
-  }
+  if (!ReadTestDie("ludo", dice, diceSeed, s.test.ludoDice, s.test.ludoDiceSeed, error) ||
+      !ReadTestDie("sal", salDice, salDiceSeed, s.test.salDice, s.test.salDiceSeed, error))
+    return std::nullopt;
   if (!ludoStart.empty()) {
     auto at = ParseIntList(ludoStart, 0, 57);
     if (!at || at->size() != 4 || std::count(at->begin(), at->end(), 57) == 4) {
@@ -278,6 +298,22 @@ std::optional<Settings> ParseSettings(
       return std::nullopt;
     }
     s.test.ludoStart = *at;
+  }
+  if (!salStart.empty()) {
+    auto at = ParseIntList(salStart, 0, SnakesAndLaddersGame::kHome);
+    if (!at || at->size() != 2 ||
+        std::count(at->begin(), at->end(), SnakesAndLaddersGame::kHome) == 2 ||
+        !std::all_of(at->begin(), at->end(), SnakesAndLaddersGame::CanRestOn) ||
+        ((*at)[0] != 0 && (*at)[0] != SnakesAndLaddersGame::kHome)) {
+      // The phones' opening pass runs the capture check on every seat's first token: on one
+      // cell of the board they would capture each other before anyone rolled.
+      error =
+          "--test-sal-start must be two token locations 0 to 49, the first 0 or 49, not both 49 "
+          "and neither a ladder's foot or a snake's head, got \"" +
+          salStart + "\"";
+      return std::nullopt;
+    }
+    s.test.salStart = *at;
   }
   if (s.dataDir.empty()) s.dataDir = DefaultDataDir(getEnv);
   if (s.dbPath.empty()) s.dbPath = s.dataDir + "/backend.sqlite3";

@@ -125,5 +125,37 @@ TEST(SettingsTest, TheTestOnlyLudoOptionsAreOffByDefaultAndCheckedWhenGiven) {
   }
 }
 
+TEST(SettingsTest, TheTestOnlySnakesAndLaddersOptionsAreOffByDefaultAndCheckedWhenGiven) {
+  std::string error;
+  auto defaults = Parse({}, {{"HOME", "/home/p"}}, error);
+  ASSERT_TRUE(defaults) << error;
+  EXPECT_TRUE(defaults->test.salDice.empty());
+  EXPECT_FALSE(defaults->test.salDiceSeed);
+  EXPECT_TRUE(defaults->test.salStart.empty());
+
+  auto set =
+      Parse({"--test-sal-dice", "4,2", "--test-sal-dice-seed", "7", "--test-sal-start", "49,45"},
+            {{"HOME", "/home/p"}}, error);
+  ASSERT_TRUE(set) << error;
+  EXPECT_EQ(set->test.salDice, (std::vector<int>{4, 2}));
+  EXPECT_EQ(set->test.salDiceSeed, 7u);
+  EXPECT_EQ(set->test.salStart, (std::vector<int>{49, 45}));
+  EXPECT_TRUE(set->test.ludoDice.empty());
+  EXPECT_TRUE(set->test.ludoStart.empty());
+
+  const std::vector<std::string> bad[] = {
+      {"--test-sal-dice", "7"},      {"--test-sal-dice-seed", "x"},
+      {"--test-sal-start", "49"},    {"--test-sal-start", "49,49"},
+      {"--test-sal-start", "0,50"},  {"--test-sal-start", "0,17"},  // a snake's head
+      {"--test-sal-start", "45,49"},  // the opening would capture on 45
+  };
+  for (const auto& args : bad) {
+    SCOPED_TRACE(args.back());
+    error.clear();
+    EXPECT_FALSE(Parse(args, {{"HOME", "/home/p"}}, error));
+    EXPECT_FALSE(error.empty());
+  }
+}
+
 }  // namespace
 }  // namespace backend_test

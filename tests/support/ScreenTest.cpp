@@ -13,6 +13,8 @@ void ScreenTest::SetUp() {
   EngineTest::SetUp();
   device_ = std::make_shared<FakeDevice>();
   Device::SetBackend(device_);
+  webViews_ = std::make_shared<FakeWebView>();
+  WebView::SetBackend(webViews_);
   EventSystem::Reset();
   EventSystem::Install();
 }
@@ -27,6 +29,7 @@ void ScreenTest::TearDown() {
   EventSystem::Reset();
   EngineTest::TearDown();
   Device::SetBackend(nullptr);
+  WebView::SetBackend(nullptr);
 }
 
 void ScreenTest::LoadScene(std::string_view name) {

@@ -1,7 +1,8 @@
 #pragma once
 // Headless screen-test fixture: loads a scene from assets/, taps objects by path, holds keys,
 // types text, steps frames, moves each clock, reads texts, colours, fills and active flags,
-// and fails the test on any error log line the test did not declare as expected.
+// and fails the test on any error log line the test did not declare as expected. Device
+// services and web pages are the recording fakes.
 #include <memory>
 #include <string>
 #include <string_view>
@@ -11,6 +12,7 @@
 #include "engine/GameObject.h"
 #include "engine/Input.h"
 #include "engine/Math.h"
+#include "engine/WebView.h"
 #include "support/EngineTest.h"
 
 namespace testing_support {
@@ -51,9 +53,11 @@ class ScreenTest : public EngineTest {
   void ExpectErrorLog(std::string text) { expectedErrors_.push_back(std::move(text)); }
 
   engine::FakeDevice& device() { return *device_; }
+  engine::FakeWebView& webViews() { return *webViews_; }
 
  private:
   std::shared_ptr<engine::FakeDevice> device_;
+  std::shared_ptr<engine::FakeWebView> webViews_;
   std::vector<std::string> expectedErrors_;
 };
 

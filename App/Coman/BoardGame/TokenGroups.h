@@ -2,6 +2,8 @@
 // Tokens that share a spot, as both dice-and-token games (Ludo, snakes and ladders) see them:
 // a slot list holds one entry per token, seat by seat (slot = tokensPerSeat x (seat - 1) +
 // token), each the spot the token stands on in the game's own numbering, 0 in base.
+#include <array>
+#include <cstddef>
 #include <optional>
 #include <vector>
 
@@ -38,5 +40,23 @@ struct Capture {
 std::optional<Capture> FindCapture(const std::vector<int>& slotList, int tokensPerSeat,
                                    int moverSeat, int moverToken,
                                    const std::vector<int>& captureSquares);
+
+// One seat as a game's rules see it when they apply a whole move at once (the screen walks the
+// same steps one by one), and what the move did. Used to check the scoring on whole games.
+template <std::size_t Tokens>
+struct Seat {
+  std::array<int, Tokens> tokens{};
+  int score = 0;
+  int position = 0;
+  bool finished = false;
+  bool left = false;
+};
+template <class WalkPlan>
+struct MoveResult {
+  WalkPlan walk;
+  std::optional<Capture> capture;
+  bool finished = false;   // the mover's last token reached home
+  bool keepsTurn = false;  // a six, a capture or the opening
+};
 
 }  // namespace TokenGroups

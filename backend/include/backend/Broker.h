@@ -50,6 +50,11 @@ class BrokerContext {
   // Sends `json` to every subscriber of the session and keeps it as the session's current
   // state, which later subscribers receive first.
   virtual void Publish(std::int64_t sessionId, std::string_view json) = 0;
+  // The same, except that the message goes out from the broker's next tick, not at once: the
+  // reply of the REST request that caused it (a quit's) then reaches its client first.
+  virtual void PublishSoon(std::int64_t sessionId, std::string_view json) {
+    Publish(sessionId, json);
+  }
   // Sends `json` only to `userId`'s subscriptions of the session, keeping nothing (a refused
   // move answered to its sender alone, so the other player's screen is not disturbed).
   virtual void SendTo(std::int64_t sessionId, std::int64_t userId, std::string_view json) = 0;
@@ -116,6 +121,7 @@ class Broker final : public BrokerContext {
   // order at least kFourSeatBroadcastGapMs apart, the later ones from Tick; the state is kept
   // at once, so a new subscriber and the game's rules see the newest.
   void Publish(std::int64_t sessionId, std::string_view json) override;
+  void PublishSoon(std::int64_t sessionId, std::string_view json) override;
   void SendTo(std::int64_t sessionId, std::int64_t userId, std::string_view json) override;
   Database& db() override;
   std::int64_t Now() const override;
@@ -129,6 +135,9 @@ class Broker final : public BrokerContext {
   void Tick();
 
  private:
+  // Publish, and PublishSoon with `nextTick`.
+  void Broadcast(std::int64_t sessionId, std::string_view json, bool nextTick);
+
   struct Impl;
   std::unique_ptr<Impl> impl_;
 };

@@ -33,6 +33,9 @@ struct TestOptions {
   std::vector<int> ludoDice;  // every Ludo roll, in order, then again from the first
   std::optional<std::uint64_t> ludoDiceSeed;  // a seeded uniform die instead of a random one
   std::vector<int> ludoStart;                 // four locations every seat's tokens start on
+  std::vector<int> salDice;                   // the same for snakes and ladders
+  std::optional<std::uint64_t> salDiceSeed;
+  std::vector<int> salStart;  // two locations every seat's tokens start on
   // The one token the older calls accept in their "x-token" header; none: they refuse all.
   std::string olderToken;
 };

@@ -9,6 +9,12 @@
 
 namespace engine {
 
+// A rectangle on the desktop in the window system's pixels, from its upper-left corner.
+struct DesktopRect {
+  int x = 0, y = 0, width = 0, height = 0;
+  bool operator==(const DesktopRect&) const = default;
+};
+
 // What a window layer (SDL) or the headless layer provides to the loop.
 class Platform {
  public:
@@ -22,6 +28,13 @@ class Platform {
   // returns true; false at once where nothing can arrive (headless runs keep their pace).
   virtual bool WaitForEvents(double seconds) {
     (void)seconds;
+    return false;
+  }
+  // Where a rectangle of the logical screen (logical pixels, origin lower-left) is shown on
+  // the desktop; false where the screen is on no desktop (headless, off screen, a hidden or
+  // minimised window). A view of another toolkit laid over the window follows this.
+  virtual bool ToDesktop(float x, float y, float width, float height, DesktopRect* out) const {
+    (void)x, (void)y, (void)width, (void)height, (void)out;
     return false;
   }
 };

@@ -185,7 +185,7 @@ class Rigidbody : public Component {
   Rigidbody();
   ~Rigidbody() override;
 
-  float mass = 0.17f;  // kg (a pool ball)
+  float mass = 0.17f;  // kg (a pool ball); a body without mass is not simulated
   bool useGravity = true;
   float sleepThreshold = 0.005f;  // m/s, for the speed and for the spin's surface speed
 

@@ -1,11 +1,13 @@
 #pragma once
 // Window layers for the frame loop and the client's start entry point.
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "engine/Engine.h"
 #include "engine/Render.h"
+#include "engine/WebView.h"
 
 namespace engine {
 
@@ -53,6 +55,9 @@ struct AppOptions {
   std::string firstScene;         // scene loaded at start-up
   std::vector<std::string> args;  // command-line arguments after the program name
   std::string title = "Quorvantis";
+  // Makes the web view of a windowed run (null with the reason when none can run there: the
+  // pages then open in the system's browser). Headless runs and screenshots use the fake.
+  std::function<std::shared_ptr<WebViewBackend>(std::string*)> desktopWebView;
 };
 
 // Runs the client: reads the flags, opens the window (or runs headless), loads the first

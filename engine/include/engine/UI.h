@@ -199,6 +199,30 @@ class Text : public Graphic {
   Color caretColor{1, 1, 1, 1};
 };
 
+// A label's short pulse, played on demand (a status line that shows a new message): the
+// object's Text fades in from a fifth of its alpha while the object shrinks from 115 % to its
+// own size, over `duration` game seconds. Playing again restarts the pulse.
+class TextAnimation : public UIBehaviour {
+ public:
+  float duration = 0.25f;
+
+  void Serialize(Fields& f) override;
+  void Play();
+  bool isPlaying() const { return elapsed_ >= 0; }
+  int timesPlayed() const { return played_; }
+  void Update() override;
+  void OnDisable() override { Finish(); }
+
+ private:
+  void Apply(float progress);
+  void Finish();
+
+  float elapsed_ = -1;  // < 0: not playing
+  float baseAlpha_ = 1;
+  Vec3 baseScale_{1, 1, 1};
+  int played_ = 0;
+};
+
 // Keeps a size within a layout group, or keeps the object out of it.
 class LayoutElement : public UIBehaviour {
  public:

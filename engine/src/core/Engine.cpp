@@ -12,6 +12,7 @@
 #include "engine/Scene.h"
 #include "engine/Time.h"
 #include "engine/WebSocket.h"
+#include "engine/WebView.h"
 #include "routine_internal.h"
 
 namespace engine {
@@ -139,7 +140,9 @@ double Engine::IdleWaitSeconds() {
   if (!s.platform) return 0;
   if (Time::realtimeSinceStartupAsDouble() - s.lastPresent < kStillBeforeWaiting) return 0;
   double wait = kLongestWait;
-  if (Http::ActiveTransfers() > 0 || net::ActiveConnections() > 0) wait = kNetworkPoll;
+  // A shown web page takes its events (input, loads, script messages) in the frame loop.
+  if (Http::ActiveTransfers() > 0 || net::ActiveConnections() > 0 || WebView::OpenPages() > 0)
+    wait = kNetworkPoll;
   return std::max(0.0, std::min(wait, detail::SecondsToNextRoutineWake()));
 }
 

@@ -123,7 +123,13 @@ Rigidbody::Rigidbody() : state_(std::make_unique<SolverState>()) {}
 Rigidbody::~Rigidbody() = default;
 
 void Rigidbody::Serialize(Fields& f) {
+  const float before = mass;
   f("mass", mass);
+  if (!(mass > 0) || !std::isfinite(mass)) {
+    Log::Error("Rigidbody on '" + gameObject().name() + "': mass must be above 0; keeping " +
+               std::to_string(before));
+    mass = before;
+  }
   f("useGravity", useGravity);
   f("sleepThreshold", sleepThreshold);
   bool kinematic = kinematic_, detect = detectCollisions_;

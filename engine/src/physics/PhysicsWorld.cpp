@@ -254,7 +254,7 @@ void PhysicsWorld::Step(double dt) {
   inside_.clear();
   movers_.clear();
   statics_.clear();
-  if (dt <= 0) return;
+  if (!(dt > 0) || !std::isfinite(dt)) return;
 
   for (Rigidbody* b : bodies_) {
     if (!b->isActiveAndEnabled()) continue;
@@ -263,7 +263,7 @@ void PhysicsWorld::Step(double dt) {
     st.stepStartVelocity = st.velocity;
     if (b->isKinematic()) continue;
     SphereCollider* sphere = b->sphere();
-    if (sphere == nullptr) continue;
+    if (sphere == nullptr || !(b->mass > 0)) continue;  // nothing to move, or nothing to push
     Mover m;
     m.body = b;
     m.sphere = sphere;

@@ -115,6 +115,17 @@ int RunApp(const AppOptions& options) {
       Log::Info("no display; running without a window for the screenshot");
     }
   }
+  if (platform && options.desktopWebView) {
+    std::string error;
+    std::shared_ptr<WebViewBackend> pages = options.desktopWebView(&error);
+    if (!pages) {
+      Log::Warning("web view: " + error + "; pages open in the web browser instead");
+      pages = std::make_shared<SystemBrowserWebView>();
+    }
+    WebView::SetBackend(std::move(pages));
+  } else {
+    WebView::SetBackend(nullptr);  // the recording fake
+  }
   if (!platform) platform = std::make_shared<HeadlessPlatform>();
   Engine::SetPlatform(platform);
   EventSystem::Install();
@@ -150,6 +161,7 @@ int RunApp(const AppOptions& options) {
   }
   // Objects go before the window, so nothing draws into a renderer that is gone.
   Engine::Shutdown();
+  WebView::SetBackend(nullptr);
   Engine::SetPlatform(nullptr);
   return status;
 }

@@ -231,6 +231,18 @@ class SdlPlatform final : public Platform {
     return true;
   }
 
+  bool ToDesktop(float x, float y, float width, float height, DesktopRect* out) const override {
+    if (window_ == nullptr) return false;
+    const Uint32 flags = SDL_GetWindowFlags(window_);
+    if ((flags & (SDL_WINDOW_HIDDEN | SDL_WINDOW_MINIMIZED)) != 0) return false;
+    int wx = 0, wy = 0;
+    SDL_GetWindowPosition(window_, &wx, &wy);
+    const Rect r = WindowView().ToOutput(Rect{x, y, width, height});
+    *out = {wx + static_cast<int>(std::lround(r.x)), wy + static_cast<int>(std::lround(r.y)),
+            static_cast<int>(std::lround(r.width)), static_cast<int>(std::lround(r.height))};
+    return out->width > 0 && out->height > 0;
+  }
+
  private:
   // Where the logical screen lies in the window, in window coordinates (the drawer works in
   // output pixels, which a high-density display makes larger than window coordinates).

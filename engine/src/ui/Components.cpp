@@ -25,6 +25,7 @@ QV_REGISTER_COMPONENT(InputField);
 QV_REGISTER_COMPONENT(Slider);
 QV_REGISTER_COMPONENT(Scrollbar);
 QV_REGISTER_COMPONENT(ScrollRect);
+QV_REGISTER_COMPONENT(TextAnimation);
 
 namespace ui {
 const std::initializer_list<std::pair<std::string_view, TextAnchor>> kAnchorNames = {

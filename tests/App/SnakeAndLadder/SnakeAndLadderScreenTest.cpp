@@ -233,6 +233,12 @@ TEST_F(SalScreen, ACaptureWalksTheTokenBackCellByCellAndRollsAgain) {
   Roll();
   EXPECT_EQ(Game()->SALData.activePlayerIndex, 2);
   EXPECT_EQ(Game()->SALData.numberOfStepsToMove, 1);
+  // Slot 1's taps count for nothing until its next turn.
+  Tap("Player1Kati1");
+  Game()->playerAndkatiIndex(1);
+  Run(0.5);
+  EXPECT_EQ(Seat(1).playerKatisCurrentLocation, (std::vector<int>{46, 49}));
+  EXPECT_FALSE(Game()->IsMoveRunning());
 }
 
 TEST_F(SalScreen, SharedCellsSpreadTheirTokensAndOnlyMovableTokensPulse) {
@@ -365,6 +371,35 @@ TEST_F(SalScreen, NoStrikeFallsDuringAWalkSlideOrWalkBack) {
   EXPECT_FALSE(Game()->IsDiceRolled);
 }
 
+TEST_F(SalScreen, AMoveThatCannotBeWalkedMovesNothingAndADieOutOfRangePicksNoFace) {
+  OpenPastCountdown("SnakeAndLadder", SelectedGameType::PlayOffline);
+  SnakeAndLadder* g = Game();
+  Put(1, {45, 3});
+  struct Case {
+    int die, token;
+  };
+  for (const Case c : {Case{5, 1}, Case{7, 2}, Case{2, 3}, Case{-1, 2}}) {
+    g->SALData.activePlayerIndex = 1;
+    g->SALData.numberOfStepsToMove = c.die;
+    g->SALData.playerKatiIndexToMove = c.token;
+    g->SALData.isJustUpdateDiceData = false;
+    g->handlePlayersRecivedData();
+    Run(0.5);
+    EXPECT_EQ(Seat(1).playerKatisCurrentLocation, (std::vector<int>{45, 3})) << c.die;
+    EXPECT_EQ(Seat(1).score, 48) << c.die;
+    EXPECT_FALSE(g->IsMoveRunning()) << c.die;
+  }
+  EXPECT_GE(CountLines("MovePlayerKati: token 1 at 45 cannot walk 5; nothing moves"), 1);
+  EXPECT_GE(CountLines("MovePlayerKati: seat 1 has no token 3; nothing moves"), 1);
+  // A face outside 1-6 shows the last roll frame, never a face picture.
+  engine::Image* die = Get("Player1Panel/Dice")->GetComponent<engine::Image>();
+  for (int face : {0, 7, -2}) {
+    g->StartRoutine(g->startDiceRollingAnimaction(face, 1));
+    Run(0.4);
+    EXPECT_EQ(die->sprite, "Sprites/Ludo/DiceRoll14") << face;
+  }
+}
+
 // ---- The computer --------------------------------------------------------------------------
 
 TEST_F(SalScreen, TheComputerRollsAfterTwoSecondsAndAvoidsTheSnakeHead) {
@@ -388,6 +423,23 @@ TEST_F(SalScreen, TheComputerRollsAfterTwoSecondsAndAvoidsTheSnakeHead) {
   Game()->PlayerRollDiceFor2PlayerButtonTapped();
   Tap("Player3Kati1");
   EXPECT_EQ(Game()->SALData.updateCount, 1);
+}
+
+TEST_F(SalScreen, ARestartedComputerTurnReplacesTheOneStillRunning) {
+  OpenPastCountdown("SnakeAndLadder", SelectedGameType::PlayWithAI);
+  Put(1, {46, 49});
+  Put(2, {20, 30});
+  Dice({5, 3, 3});
+  Roll();
+  ASSERT_EQ(Game()->SALData.activePlayerIndex, 2);
+  Run(1.0);
+  Game()->StartPlayerTimer();  // the computer's turn starts again before it has rolled
+  Run(6.0);
+  // One roll and one move: the first computer turn was stopped.
+  EXPECT_EQ(Game()->SALData.updateCount, 1);
+  const std::vector<int> locs = Seat(2).playerKatisCurrentLocation;
+  EXPECT_EQ(locs[0] + locs[1], 20 + 30 + 3);
+  EXPECT_EQ(Game()->SALData.activePlayerIndex, 1);
 }
 
 TEST_F(SalScreen, TheComputerWithoutAMovePassesAndItsStoppedTurnPlaysNothing) {

@@ -6,159 +6,20 @@
 #include <string>
 #include <vector>
 
-#include "backend/broker/BrokerFixture.h"
-// The game's rules are internal to the back end's library.
 #include "LudoGame.h"
+#include "backend/broker/FourSeatMatchFixture.h"
 
 namespace backend_test {
 namespace {
 
-constexpr std::int64_t kGap = 300;  // the least time between two messages of a match
-
-class LudoGameTest : public BrokerTest {
+class LudoGameTest : public FourSeatMatchTest {
  protected:
-  // Seats `count` players in the first Ludo contest of that size; the match starts with
-  // `start` as every seat's token locations (none: all in base).
-  void Start(int count, const std::vector<int>& start = {}) {
-    settings_.test.ludoStart = start;
-    auto rules = std::make_unique<backend::LudoGame>([this] {
-      int roll = rolls.empty() ? 1 : rolls.front();
-      if (!rolls.empty()) rolls.pop_front();
-      return roll;
-    });
-    broker().RegisterGame(backend::LudoGame::kGameId, std::move(rules));
-    for (int n = 1; n <= count; ++n) users.push_back(SignIn("91900000000" + std::to_string(n)));
-    contest = ContestOf(count);
-    for (const SignedIn& u : users) {
-      Reply joined = Send("POST", "contests/" + std::to_string(contest) + "/join",
-                          Body({{"userId", std::to_string(u.id)}}), u.token);
-      ASSERT_TRUE(joined.status()) << joined.message();
-      session = joined.data()["sessionId"].get<std::int64_t>();
-    }
-    for (const SignedIn& u : users) {
-      clients.push_back(Connected(u));
-      Feed(*clients.back(), SubscribeFrame(session));
-      ASSERT_EQ(States(*clients.back()).size(), 1u);  // the started state
-    }
-    broker().Tick();  // the deadline starts counting
-    Later();          // and the start's broadcast is far enough behind
-  }
-
-  std::int64_t ContestOf(int size) {
-    const Json list = Send("GET", "games/3/contests", "", users[0].token).data()["contestsList"];
-    for (const Json& c : list)
-      if (c["contestSize"] == size) return c["contestId"].get<std::int64_t>();
-    ADD_FAILURE() << "no Ludo contest for " << size;
-    return 0;
-  }
-
-  // The match states a client received since the last look.
-  static std::vector<Json> States(Client& client) {
-    std::vector<Json> out;
-    for (const backend::StompFrame& f : client.connection.Take())
-      if (f.command == "MESSAGE") out.push_back(Json::parse(f.body));
-    return out;
-  }
-
-  // Lets the pacing gap pass, so anything held back goes out.
-  void Later(std::int64_t ms = kGap) {
-    now_ += ms;
-    broker().Tick();
-  }
-
-  Json Stored() { return Json::parse(StoredState(session)); }
-
-  void Store(const Json& state) {
-    backend::Statement(app().db(), "UPDATE game_sessions SET state_json = ?1 WHERE id = ?2")
-        .Bind(1, state.dump())
-        .Bind(2, session)
-        .Run();
-  }
-
-  void SendState(int seat, const Json& data) {
-    Json body = {{"action", "ludoUpdate"}, {"data", data}};
-    Feed(*clients[static_cast<std::size_t>(seat)],
-         SendFrameTo(MoveDestination(session), body.dump()));
-  }
-
-  // A roll as a phone sends it from `state`: its own die (which the stand-in replaces).
-  static Json RollOf(Json state) {
-    state["numberOfStepsToMove"] = 3;
-    state["isJustUpdateDiceData"] = true;
-    state["isJustSkipCountUpdate"] = false;
-    state["updateCount"] = state["updateCount"].get<int>() + 1;
-    return state;
-  }
-  static Json ChoiceOf(Json state, int token) {
-    state["playerKatiIndexToMove"] = token;
-    state["isJustUpdateDiceData"] = false;
-    return state;
-  }
-  static Json StrikeOf(Json state, int seat) {
-    Json& p = state["players"][static_cast<std::size_t>(seat)];
-    p["playerSkipCount"] = p["playerSkipCount"].get<int>() + 1;
-    state["isJustSkipCountUpdate"] = true;
-    if (p["playerSkipCount"] == 3) {
-      p["isPlayerLeaveTheContest"] = true;
-      state["isContestCompleted"] = true;
-    }
-    return state;
-  }
-
-  // Sends a roll from the seat on move, with the stand-in rolling `die`, and returns what went
-  // out, after the gap.
-  Json Roll(int seat, const Json& from, int die) {
-    rolls.push_back(die);
-    SendState(seat, RollOf(from));
-    Later();
-    Json out = Stored();
-    EXPECT_EQ(out["updateCount"], from["updateCount"].get<int>() + 1) << "the roll was refused";
-    EXPECT_EQ(out["numberOfStepsToMove"], die);
-    return out;
-  }
-  Json Choose(int seat, const Json& from, int token) {
-    SendState(seat, ChoiceOf(from, token));
-    Later();
-    Json out = Stored();
-    EXPECT_TRUE(out["playerKatiIndexToMove"] == token && out["isJustUpdateDiceData"] == false)
-        << "the choice was refused";
-    return out;
-  }
-
-  // Everything each client received, forgotten.
-  void Drain() {
-    for (auto& c : clients) States(*c);
-  }
-
-  // The ranked result by user id: (rank, prize in rupees, score, left).
-  struct Row {
-    int rank;
-    double prize;
-    int score;
-    bool left;
-  };
-  std::map<std::int64_t, Row> Result() {
-    std::map<std::int64_t, Row> out;
-    Reply r = Send("GET", "game-results/session/" + std::to_string(session), "", users[0].token);
-    EXPECT_TRUE(r.status()) << r.message();
-    const Json rows = r.data()["result"];
-    for (const Json& row : rows)
-      out[row["userId"].get<std::int64_t>()] = {row["rank"].get<int>(), row["prize"].get<double>(),
-                                                row["score"].get<int>(),
-                                                row["isLeaveMatch"].get<bool>()};
-    return out;
-  }
-
-  static std::vector<int> Tokens(const Json& state, int seat) {
-    return state["players"][static_cast<std::size_t>(seat)]["playerKatisCurrentLocation"]
-        .get<std::vector<int>>();
-  }
-
-  std::deque<int> rolls;
-  std::vector<SignedIn> users;
-  std::vector<std::unique_ptr<Client>> clients;
-  std::int64_t contest = 0;
-  std::int64_t session = 0;
+  LudoGameTest()
+      : FourSeatMatchTest({backend::LudoGame::kGameId, "ludoUpdate",
+                           &backend::TestOptions::ludoStart,
+                           [](backend::Die die) -> std::unique_ptr<backend::SessionGame> {
+                             return std::make_unique<backend::LudoGame>(std::move(die));
+                           }}) {}
 };
 
 TEST_F(LudoGameTest, TheMatchStartsWithTheFirstSeatToRollAndTheStandInsDie) {
@@ -216,58 +77,8 @@ TEST_F(LudoGameTest, ARefusedStateGoesBackUnchangedToItsSenderAlone) {
   Drain();
   Later();  // nothing sent for a while: a refusal goes out at once
 
-  Json otherSession = ChoiceOf(rolled, 2);
-  otherSession["sessionId"] = session + 1;
-  Json swapped = ChoiceOf(rolled, 2);
-  std::swap(swapped["players"][0], swapped["players"][1]);
-  Json setUp = ChoiceOf(rolled, 2);  // a phone that has not learnt the seats yet
-  setUp["players"][0]["userId"] = 901;
-  setUp["players"][1]["userId"] = 902;
-  Json oneSeat = ChoiceOf(rolled, 2);
-  oneSeat["players"].erase(1);
-  Json richer = ChoiceOf(rolled, 2);
-  richer["players"][0]["score"] = 200;
-  Json otherDie = ChoiceOf(rolled, 2);
-  otherDie["numberOfStepsToMove"] = 5;
-  Json walkedAhead = ChoiceOf(rolled, 2);
-  walkedAhead["players"][0]["playerKatisCurrentLocation"][1] = 1;
-  Json badLocation = ChoiceOf(rolled, 2);
-  badLocation["players"][1]["playerKatisCurrentLocation"][0] = 58;
-  Json finish = ChoiceOf(rolled, 2);
-  finish["isContestCompleted"] = true;
-  struct Case {
-    const char* what;
-    int seat;
-    Json data;
-  } cases[] = {
-      {"another session", 0, otherSession},
-      {"the seats swapped", 0, swapped},
-      {"the set-up records", 0, setUp},
-      {"one seat missing", 0, oneSeat},
-      {"a score of its own", 0, richer},
-      {"another die", 0, otherDie},
-      {"a walk sent with the choice", 0, walkedAhead},
-      {"a location past home", 0, badLocation},
-      {"a token past home", 0, ChoiceOf(rolled, 1)},
-      {"a token outside 1 to 4", 0, ChoiceOf(rolled, 5)},
-      {"a choice from the seat not on move", 1, ChoiceOf(rolled, 2)},
-      {"a roll while a token is to be chosen", 0, RollOf(rolled)},
-      {"a finish nobody walked", 0, finish},
-      {"a strike from the second seat", 1, StrikeOf(rolled, 0)},
-      {"a strike before the turn ran out", 0, StrikeOf(rolled, 0)},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.what);
-    logLines_.clear();
-    SendState(c.seat, c.data);
-    EXPECT_EQ(Stored(), rolled);
-    std::vector<Json> answer = States(*clients[static_cast<std::size_t>(c.seat)]);
-    ASSERT_EQ(answer.size(), 1u);
-    EXPECT_EQ(answer[0], rolled);
-    EXPECT_TRUE(Logged("refused"));
-    EXPECT_TRUE(States(*clients[static_cast<std::size_t>(1 - c.seat)]).empty());
-    Later();
-  }
+  // Token 1 cannot make the six (55 + 6 passes home); token 2 can leave the base.
+  ExpectRefused(CommonRefusals(rolled, 2, 1, 57), rolled);
   // A body that is not a Ludo update at all.
   Feed(*clients[0], SendFrameTo(MoveDestination(session), R"({"action":"move"})"));
   Later();
@@ -308,16 +119,7 @@ TEST_F(LudoGameTest, MessagesOfAMatchGoOutAtLeastTheGapApartInOrder) {
 TEST_F(LudoGameTest, ARollNoTokenCanPlayPassesTheTurn) {
   Start(2);
   Json rolled = Roll(0, Stored(), 4);  // every token in base: nothing moves on a four
-  Drain();
-  Later();
-  SendState(0, RollOf(rolled));
-  EXPECT_TRUE(Logged("a roll from a seat not on move"));
-  Json passed = rolled;
-  passed["numberOfStepsToMove"] = 1;  // the pass as the phones make it
-  passed["activePlayerIndex"] = 1;
-  Later();
-  Json next = Roll(1, passed, 2);
-  EXPECT_EQ(next["activePlayerIndex"], 1);
+  Json next = ExpectTheTurnPassed(rolled, 2);
   EXPECT_EQ(next["numberOfStepsToMove"], 2);
   EXPECT_EQ(next["updateCount"], 1);
 }
@@ -440,38 +242,18 @@ TEST_F(LudoGameTest, TheFirstFinishCompletesTheMatchWithItsRankedResultAndPrizes
   // Ludo Classic Four: 10.00 each, 28.00 and 8.00 for ranks 1 and 2; the three others tie
   // second (298 each) and share ranks 2 to 4: 8.00 in whole paise.
   auto result = Result();
-  ASSERT_EQ(result.size(), 4u);
-  EXPECT_EQ(result[users[0].id].rank, 1);
   EXPECT_EQ(result[users[0].id].score, 324);
   EXPECT_NEAR(result[users[0].id].prize, 28.0, 1e-9);
-  double paid = 0;
-  for (std::size_t i = 0; i < users.size(); ++i) {
-    const Row& row = result[users[i].id];
-    paid += row.prize;
-    EXPECT_FALSE(row.left);
-    EXPECT_NEAR(Balance(users[i]), balances[i] + row.prize, 1e-9);
-    if (i > 0) {
-      EXPECT_EQ(row.rank, 2);
-      EXPECT_EQ(row.score, 298);
-    }
-  }
-  EXPECT_NEAR(paid, 36.0, 1e-9);
+  EXPECT_NEAR(ExpectOthersTiedSecond(result, balances, 298), 36.0, 1e-9);
   EXPECT_NEAR(result[users[1].id].prize, 2.68, 1e-9);
 }
 
 TEST_F(LudoGameTest, ATurnThatRunsOutIsStruckAndTheThirdStrikeEndsTheMatch) {
   Start(2);
-  Later(backend::LudoGame::kTurnDeadlineMs - kGap - 1);
-  EXPECT_TRUE(States(*clients[0]).empty());
-  Later(1);
-  std::vector<Json> struck = States(*clients[1]);
-  ASSERT_EQ(struck.size(), 1u);
-  EXPECT_EQ(struck[0]["players"][0]["playerSkipCount"], 1);
-  EXPECT_EQ(struck[0]["isJustSkipCountUpdate"], true);
-  EXPECT_EQ(struck[0]["activePlayerIndex"], 0);
+  Json struck = FirstStrikeAtTheDeadline();
 
   // An accepted roll and choice hand the turn over: the new turn has its own deadline.
-  Json chose = Choose(0, Roll(0, struck[0], 6), 1);
+  Json chose = Choose(0, Roll(0, struck, 6), 1);
   Later(backend::LudoGame::kTurnDeadlineMs - 2 * kGap);
   Drain();
   Later(kGap);
@@ -481,20 +263,7 @@ TEST_F(LudoGameTest, ATurnThatRunsOutIsStruckAndTheThirdStrikeEndsTheMatch) {
   EXPECT_EQ(Tokens(again[0], 0), (std::vector<int>{1, 0, 0, 0}));
   EXPECT_EQ(chose["playerKatiIndexToMove"], 1);
 
-  // The first seat's phone strikes the seat on move once the turn has run long enough.
-  Later(backend::LudoGame::kEarliestStrikeMs);
-  Drain();
-  SendState(0, StrikeOf(again[0], 0));
-  Later();
-  Json last = Stored();
-  EXPECT_EQ(last["isContestCompleted"], true);
-  EXPECT_EQ(last["players"][0]["playerSkipCount"], 3);
-  EXPECT_EQ(last["players"][0]["isPlayerLeaveTheContest"], true);
-  auto result = Result();
-  EXPECT_EQ(result[users[1].id].rank, 1);
-  EXPECT_NEAR(result[users[1].id].prize, 18.0, 1e-9);
-  EXPECT_EQ(result[users[0].id].rank, 2);
-  EXPECT_TRUE(result[users[0].id].left);
+  ExpectThirdStrikeFromThePhoneEndsTheMatch(again[0], 18.0);
 }
 
 TEST_F(LudoGameTest, AQuitOfTheSeatOnMoveHandsTheTurnOnWithoutAReplayedWalk) {

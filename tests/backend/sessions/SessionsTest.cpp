@@ -265,6 +265,9 @@ TEST_F(SessionsTest, QuitBeforeTheStartRefundsAndPublishesThePlayersLeft) {
   EXPECT_EQ(rows[0]["amount"], "+10.00");
   EXPECT_EQ(rows[0]["gameId"], 3);
 
+  // The quitter has its reply before the players left hear of it, from the broker's next tick.
+  EXPECT_TRUE(watcher->connection.Take().empty());
+  broker().Tick();
   std::vector<Json> seen = Messages(watcher->connection.Take());
   ASSERT_EQ(seen.size(), 1u);
   EXPECT_EQ(seen[0]["isContestStarted"], false);
@@ -377,6 +380,7 @@ TEST_F(SessionsTest, AFourPlayerMatchGoesOnUntilOnePlayerIsLeft) {
 
   // The first seat, on move, leaves: the turn passes on and the board games are told.
   ASSERT_TRUE(Quit(u[0], session).status());
+  broker().Tick();
   std::vector<Json> seen = Messages(watcher->connection.Take());
   ASSERT_EQ(seen.size(), 1u);
   EXPECT_EQ(seen[0]["isContestCompleted"], false);
@@ -387,8 +391,10 @@ TEST_F(SessionsTest, AFourPlayerMatchGoesOnUntilOnePlayerIsLeft) {
 
   now_ += 1000;
   ASSERT_TRUE(Quit(u[1], session).status());
+  broker().Tick();
   now_ += 1000;
   ASSERT_TRUE(Quit(u[2], session).status());
+  broker().Tick();
   seen = Messages(watcher->connection.Take());
   ASSERT_EQ(seen.size(), 2u);
   EXPECT_EQ(seen[1]["isContestCompleted"], true);
@@ -571,6 +577,7 @@ TEST_F(SessionsTest, APlayerWhoLeftAMatchThatGoesOnCannotMoveInIt) {
   auto gone = Subscribed(u[0], session);
   auto staying = Subscribed(u[1], session);
   ASSERT_TRUE(Quit(u[0], session).status());
+  broker().Tick();
   gone->connection.Take();
   staying->connection.Take();
   const std::string before = StoredState(session);

@@ -31,9 +31,10 @@ TEST_F(PhysicsQueryTest, SphereCastMeetsTheFirstColliderOnItsWay) {
   EXPECT_NEAR(hit.normal.Length(), 1, 1e-5f);
   EXPECT_LT(hit.normal.x, 0);  // facing the cast
 
-  // Out of reach, and sideways past both.
+  // Out of reach, sideways past both, and without a direction.
   EXPECT_FALSE(Physics::SphereCast({0, kR, 0}, kR, {1, 0, 0}, hit, 0.3f));
   EXPECT_FALSE(Physics::SphereCast({0, kR, 0}, kR, {0, 0, 1}, hit, 3));
+  EXPECT_FALSE(Physics::SphereCast({0, kR, 0}, kR, {0, 0, 0}, hit, 3));
 }
 
 TEST_F(PhysicsQueryTest, CastsSkipWhatHoldsTheOriginAndMeetWhatTheyTouchWhenMovingIntoIt) {

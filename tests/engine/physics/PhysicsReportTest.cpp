@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -163,6 +164,19 @@ TEST_F(PhysicsReportTest, TriggerEnterOnceEvenForAFastFallThroughAThinVolume) {
   EXPECT_EQ(volumeSeen->entries[0].what, "trigger");
   EXPECT_EQ(volumeSeen->entries[0].other, &ball->gameObject());
   EXPECT_LT(ball->position().y, -2);  // a trigger stops nothing
+}
+
+TEST_F(PhysicsReportTest, AStepOfNoOrUnreadableLengthChangesNothing) {
+  engine::Rigidbody* ball = pool_rig::MakeBall({0, 1, 0});
+  ball->SetVelocity({1, 0, 0});
+  for (const float dt : {0.0f, -0.02f, std::numeric_limits<float>::quiet_NaN(),
+                         std::numeric_limits<float>::infinity()}) {
+    Physics::Simulate(dt);
+    EXPECT_EQ(ball->position(), (Vec3{0, 1, 0})) << dt;
+    EXPECT_EQ(ball->velocity(), (Vec3{1, 0, 0})) << dt;
+  }
+  Physics::Simulate(0.02f);
+  EXPECT_GT(ball->position().x, 0);
 }
 
 TEST_F(PhysicsReportTest, TheFrameLoopStepsAfterFixedUpdateAndReportsAfterTheStep) {

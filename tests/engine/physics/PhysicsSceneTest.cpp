@@ -26,7 +26,9 @@ TEST_F(PhysicsSceneTest, TemplateBuildsBodiesCollidersAndLayers) {
       { "name": "Cue", "transform": { "position": [0, 0.028575, 0] },
         "components": [ { "type": "SphereCollider", "radius": 0.028575 },
                         { "type": "Rigidbody", "mass": 0.16, "isKinematic": true } ] },
-      { "name": "Wrong", "layer": 32 }
+      { "name": "Wrong", "layer": 32, "transform": { "position": [10, 0, 10] },
+        "components": [ { "type": "CapsuleCollider", "direction": 5 },
+                        { "type": "Rigidbody", "mass": -1, "isKinematic": true } ] }
     ] })");
   engine::GameObject* root = engine::Instantiate(engine::Prefab::FromJson(table));
   ASSERT_NE(root, nullptr);
@@ -37,6 +39,12 @@ TEST_F(PhysicsSceneTest, TemplateBuildsBodiesCollidersAndLayers) {
   EXPECT_EQ(pocket->layer(), 9);
   EXPECT_EQ(root->FindChild("Wrong")->layer(), 0);  // out of range: refused
   EXPECT_TRUE(log().Contains(engine::LogLevel::Error, "layer 32"));
+  // A capsule axis that is not x, y or z is refused too and stands upright.
+  EXPECT_EQ(root->FindChild("Wrong")->GetComponent<engine::CapsuleCollider>()->direction, 1);
+  EXPECT_TRUE(log().Contains(engine::LogLevel::Error, "direction 5"));
+  // And a body without mass.
+  EXPECT_FLOAT_EQ(root->FindChild("Wrong")->GetComponent<engine::Rigidbody>()->mass, 0.17f);
+  EXPECT_TRUE(log().Contains(engine::LogLevel::Error, "mass must be above 0"));
 
   auto* box = bed->GetComponent<engine::BoxCollider>();
   ASSERT_NE(box, nullptr);

@@ -186,20 +186,34 @@ TEST_F(PhysicsSolverTest, DrawFollowAndStunAfterAStraightHit) {
 }
 
 TEST_F(PhysicsSolverTest, CushionsBounceWithLessSpeedAndTakeOffSideSpin) {
-  pool_rig::Table table = pool_rig::MakeTable();
-  Rigidbody* ball = pool_rig::MakeBall({0.8f, kR, 0});
-  Roll(ball, {2, 0, 0});
-  const float sideSpin = 40;
-  ball->SetAngularVelocity(ball->angularVelocity() + Vec3{0, sideSpin, 0});
-  ASSERT_TRUE(StepUntil([&] { return ball->velocity().x < 0; }, 1));
-  Physics::Simulate(kStep);
-  const float back = -ball->velocity().x;
-  EXPECT_GT(back, 0.5f * 1.9f);
-  EXPECT_LT(back, 0.85f * 2);
-  EXPECT_LT(std::abs(ball->angularVelocity().y), 0.8f * sideSpin);
-  // Side spin throws the rebound sideways; the ball stays on the bed.
-  EXPECT_GT(std::abs(ball->velocity().z), 0.02f);
-  EXPECT_NEAR(ball->position().y, kR, 2e-3f);
+  for (const float speed : {2.0f, 5.0f}) {
+    SCOPED_TRACE(testing::Message() << speed << " m/s");
+    engine::Engine::Shutdown();
+    pool_rig::Table table = pool_rig::MakeTable();
+    Rigidbody* ball = pool_rig::MakeBall({0.8f, kR, 0});
+    Roll(ball, {speed, 0, 0});
+    const float sideSpin = 40;
+    ball->SetAngularVelocity(ball->angularVelocity() + Vec3{0, sideSpin, 0});
+    float highest = 0;
+    const auto track = [&] {
+      highest = std::max(highest, ball->position().y - kR);
+      return ball->velocity().x < 0;
+    };
+    ASSERT_TRUE(StepUntil(track, 1));
+    Physics::Simulate(kStep);
+    const float back = -ball->velocity().x;
+    EXPECT_GT(back, 0.45f * speed);
+    EXPECT_LT(back, 0.85f * speed);
+    EXPECT_LT(std::abs(ball->angularVelocity().y), 0.8f * sideSpin);
+    // Side spin throws the rebound sideways.
+    EXPECT_GT(std::abs(ball->velocity().z), 0.02f);
+    // The nose above the ball's centre presses it into the bed: it does not climb or hop.
+    for (int i = 0; i < 10; ++i) {
+      track();
+      Physics::Simulate(kStep);
+    }
+    EXPECT_LT(highest, 1e-4f);
+  }
 }
 
 TEST_F(PhysicsSolverTest, AJumpedBallLeavesTheBedLandsAndCanFlyOffTheTable) {
@@ -221,12 +235,18 @@ TEST_F(PhysicsSolverTest, AJumpedBallLeavesTheBedLandsAndCanFlyOffTheTable) {
     auto* out = ball->gameObject().AddComponent<pool_rig::OutOfPlay>();
     ball->AddImpulse(c.impulse * ball->mass);
     float highest = 0;
+    double energy = pool_rig::Energy({ball});
+    bool gained = false;
     ASSERT_TRUE(StepUntil(
         [&] {
           highest = std::max(highest, ball->position().y - kR);
+          const double now = pool_rig::Energy({ball});
+          gained = gained || now > energy + 1e-7;  // the float position's rounding
+          energy = now;
           return ball->IsSleeping() || out->fellOff;
         },
         15));
+    EXPECT_FALSE(gained);       // neither the flight nor a bounce adds energy
     EXPECT_GT(highest, 0.01f);  // it left the bed
     EXPECT_EQ(out->fellOff, c.fallsOff);
     if (!c.fallsOff) {
@@ -260,6 +280,38 @@ TEST_F(PhysicsSolverTest, BallsComeToExactRestAndStayPut) {
   Roll(striker, {0, 0, 1});
   ASSERT_TRUE(StepUntil([&] { return resting->position().z > -0.3f + 0.01f; }, 2));
   EXPECT_FALSE(resting->IsSleeping());
+}
+
+TEST_F(PhysicsSolverTest, KinematicBodiesBlockWhileTheyDetectCollisionsAndPlacementWakes) {
+  struct Case {
+    bool detects;
+    bool blocks;
+  };
+  for (const Case c : {Case{true, true}, Case{false, false}}) {
+    SCOPED_TRACE(c.detects ? "detecting" : "not detecting");
+    engine::Engine::Shutdown();
+    pool_rig::MakeBed();
+    Rigidbody* wall = pool_rig::MakeBall({0.3f, kR, 0}, "Held");
+    wall->SetVelocity({1, 0, 0});
+    wall->SetKinematic(true);  // stops it
+    wall->SetDetectCollisions(c.detects);
+    Rigidbody* ball = pool_rig::MakeBall({0, kR, 0});
+    Roll(ball, {1, 0, 0});
+    StepUntil([] { return false; }, 0.6f);
+    EXPECT_EQ(wall->position(), (Vec3{0.3f, kR, 0}));  // never moved, neither by itself nor hit
+    EXPECT_EQ(wall->velocity(), Vec3{});
+    EXPECT_EQ(ball->velocity().x < 0, c.blocks);
+    EXPECT_EQ(ball->position().x < 0.3f, c.blocks);
+  }
+  // A sleeping ball moved into the air by its transform wakes and falls back.
+  Rigidbody* ball = pool_rig::MakeBall({-0.5f, kR, 0});
+  ASSERT_TRUE(StepUntil([&] { return ball->IsSleeping(); }, 1));
+  ball->gameObject().transform().localPosition = {-0.5f, 0.2f, 0};
+  Physics::Simulate(kStep);
+  EXPECT_FALSE(ball->IsSleeping());
+  EXPECT_LT(ball->position().y, 0.2f);
+  ASSERT_TRUE(StepUntil([&] { return ball->IsSleeping(); }, 3));
+  EXPECT_NEAR(ball->position().y, kR, 1e-5f);
 }
 
 // A break: the cue ball from the head spot into the racked balls at `speed`.
