@@ -157,10 +157,14 @@ engine::Routine Ball::FadeOut() {
 bool Ball::CheckCollision(const Ball& other, const engine::Collision& contact) const {
   // The reports come after the step, when the two balls have already parted: the sweep is
   // made from where they stood as the contact began, along the velocity this ball had when
-  // that step began (a cut shot's deflection must not hide the hit).
-  const bool meets =
-      table_geometry::SweepMeets(contact.positionAtContact, contact.velocityAtStepStart,
-                                 contact.otherPositionAtContact, Radius(), 5 * Radius());
+  // that step began (a cut shot's deflection must not hide the hit), or along the one it had
+  // just before the impact (a ball that came off a cushion within the same step).
+  const float r = Radius();
+  const auto along = [&](Vec3 velocity) {
+    return table_geometry::SweepMeets(contact.positionAtContact, velocity,
+                                      contact.otherPositionAtContact, r, 5 * r);
+  };
+  const bool meets = along(contact.velocityAtStepStart) || along(contact.velocityBefore);
   Log::Info("Collision. " + gameObject().name() +
             (meets ? " collided with " : " did not collide with ") + other.gameObject().name());
   return meets;

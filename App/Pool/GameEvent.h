@@ -7,8 +7,9 @@
 // registered with one channel and forwards each raise to the responses configured in the scene:
 //   { "type": "GameEventListener", "Event": "respotCueball",
 //     "Response": [ { "target": "#table", "call": "Table.RespotCueball" },
-//                   { "target": "#stick", "call": "CueStick.Hide" },
-//                   { "target": "#logic", "call": "GameLogic.Flag", "arg": true } ] }
+//                   { "target": "#stick", "call": "CueStick.Hide" } ] }
+// and, with a fixed argument in place of the raised data,
+//     "Response": [ { "target": "#table", "call": "Table.RespotCueball", "arg": false } ]
 // A response whose operation takes data receives the raised data, or the entry's fixed "arg"
 // (a bool, a number read as a float, a string, or a 2-vector [x, y]) when it has one. Without a
 // "target" the operation is looked for on the listener's own object and then its parents.

@@ -289,10 +289,31 @@ TEST_F(TableTest, TheCueBallHittingABallIsReportedByTheBallMovingIntoTheOther) {
   EXPECT_TRUE(Heard().empty());
 }
 
+TEST_F(TableTest, AHitRightAfterACushionInTheSameStepCounts) {
+  Build();
+  Cue()->SetBreaked(false);
+  Ball* nine = BallNo(9);
+  const Vec3 at = nine->position() - Vec3{2 * R, 0, 0};
+  // The step began with the cue ball heading for a cushion (-z); it came off it and ran into
+  // the nine within that step.
+  engine::Collision c = ContactWith(nine->gameObject(), at, {0, 0, -1}, nine->position());
+  c.velocityBefore = {1, 0, 0.2f};
+  Heard().clear();
+  Cue()->OnCollisionEnter(c);
+  EXPECT_EQ(Heard(), std::vector<std::string>{"ballHitByCueball:Ball9"});
+  // Neither velocity heading into it: no hit.
+  c.velocityBefore = {0, 0, 1};
+  Heard().clear();
+  Cue()->OnCollisionEnter(c);
+  EXPECT_TRUE(Heard().empty());
+}
+
 TEST_F(TableTest, RestIsReportedAfterWakingBallsAndOnceTheLastStops) {
   Build();
   SettleAll();
   Frame();
+  // The freshly racked balls settle: rest is told once.
+  EXPECT_EQ(Count("allBallsSleeping"), 1);
   Heard().clear();
   ASSERT_TRUE(table_->activeBalls().empty());
 
