@@ -1,15 +1,21 @@
 // The referee component wired as a scene wires it: the table's report channels reach its
-// operations through listeners, and its answers go out on its eight channels with their data.
+// operations through listeners, and its answers go out on its eight channels with their data;
+// and the referee's template beside the table's on the real physics.
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "Pool/Ball.h"
+#include "Pool/CueBall.h"
 #include "Pool/GameEvent.h"
 #include "Pool/GameLogic.h"
+#include "Pool/Table.h"
 #include "engine/Json.h"
 #include "engine/Log.h"
+#include "engine/Physics.h"
+#include "engine/Random.h"
 #include "engine/Scene.h"
 #include "support/EngineTest.h"
 
@@ -155,3 +161,75 @@ TEST_F(GameLogicComponent, SceneValuesOutsideTheirRangeAreReadAsNone) {
 }
 
 }  // namespace
+
+// The referee template beside the real table template on the real physics: the table's own
+// reports of a shot, not a script, are what the referee judges.
+class RefereeOnTheTable : public testing_support::EngineTest {
+ protected:
+  void SetUp() override {
+    EngineTest::SetUp();
+    engine::Random::SetSource(std::make_shared<engine::SequenceRandom>(std::vector<double>{0.0}));
+    table_ = engine::Instantiate(engine::Prefab::Load("Pool/TablePrefab"))->GetComponent<Table>();
+    ASSERT_NE(table_, nullptr);
+    referee_ = engine::Instantiate(engine::Prefab::Load("UI/Game/PoolHudRefereePrefab"))
+                   ->GetComponent<GameLogic>();
+    ASSERT_NE(referee_, nullptr);
+    Frame();
+  }
+  void TearDown() override {
+    engine::Random::SetSource(nullptr);
+    EngineTest::TearDown();
+  }
+  bool Moving() const {
+    for (Ball* b : table_->AllBalls())
+      if (!b->body()->isKinematic() && !b->body()->IsSleeping()) return true;
+    return false;
+  }
+  void RunToRest(int maxFrames = 3000) {
+    for (int i = 0; i < maxFrames && Moving(); ++i) Frame();
+    Frames(5);
+  }
+  Ball* BallNo(int n) const {
+    for (Ball* b : table_->AllBalls())
+      if (b->number == n) return b;
+    return nullptr;
+  }
+
+  Table* table_ = nullptr;
+  GameLogic* referee_ = nullptr;
+};
+
+TEST_F(RefereeOnTheTable, AStraightPotOnTheOpenTableGivesTheShooterThatGroup) {
+  RunToRest();
+  GameLogicRules& rules = referee_->rules();
+  // The settled rack lets the breaker place the cue ball; this test skips the break.
+  EXPECT_EQ(rules.currentState, GameState::BreakshotBallInHand);
+  rules.currentState = GameState::OpenTableTableInPosition;
+  // Everything but the cue ball and the 3 ball out of the way along the far rail.
+  const float r = 0.028575f;
+  float x = -1.1f;
+  for (Ball* b : table_->AllBalls()) {
+    if (b->number == 0 || b->number == 3) continue;
+    b->SetPosition({x, r, -0.55f});
+    x += 2 * r + 0.01f;
+  }
+  // The 3 ball short of the near foot corner pocket, the cue ball straight behind it.
+  const engine::Vec3 corner{2.54f / 2, r, 1.27f / 2};
+  const engine::Vec3 toPocket = engine::Vec3{1, 0, 1}.Normalized();
+  Ball* three = BallNo(3);
+  three->SetPosition(corner - toPocket * 0.25f);
+  CueBall* cue = table_->cueBall.get();
+  cue->SetBreaked(false);
+  cue->SetPosition(three->position() - toPocket * 0.2f);
+  RunToRest();
+
+  cue->Strike(toPocket * 0.4f, cue->position());
+  GameEvent::Named("cueBallStrikeFinished").Raise();
+  EXPECT_EQ(rules.currentState, GameState::OpenTable);
+  RunToRest();
+  ASSERT_TRUE(three->isOut());
+  EXPECT_EQ(rules.currentState, GameState::MainPhaseTableInPosition);
+  EXPECT_EQ(rules.playerOneBallType, BallType::Solid);
+  EXPECT_EQ(rules.solidsLeft, 6);
+  EXPECT_TRUE(rules.playerOneTurn);
+}
