@@ -18,6 +18,9 @@
 
 #include "Coman/UserDataManager/GlobalData.h"
 #include "Coman/UserDataManager/UserDataManager.h"
+#include "Pool/CueStick.h"
+#include "Pool/GameController.h"
+#include "Pool/GameEvent.h"
 #include "engine/Device.h"
 #include "engine/Engine.h"
 #include "engine/Log.h"
@@ -82,6 +85,31 @@ void PrepareFor(const std::string& scene) {
   GlobalData::SelectedGameIndex = 4;  // tic-tac-toe
   GlobalData::SelectedGameType = SelectedGameType::PlayWithAI;
   if (scene == "MatchComplite") GlobalData::GameResultTTT = GameResultTTT::XWin;
+  if (scene == "Pool") {
+    GlobalData::SelectedGameIndex = GameName::EightBallPool;
+    GlobalData::SelectedGameType = SelectedGameType::PlayOffline;
+  }
+}
+
+// The pool screen during a break: once the rack is ready, a full-power strike straight at the
+// rack, then the frames while the balls run, every one drawn as the balls move.
+void PoolBreak() {
+  auto* controller = engine::FindObjectOfType<GameController>();
+  auto* stick = engine::FindObjectOfType<CueStick>();
+  if (controller == nullptr || stick == nullptr) {
+    std::printf("%-14s has no cue stick\n", "Pool break");
+    return;
+  }
+  for (int i = 0; i < 60 * 10 && !controller->CanStrike(); ++i) TimedFrames(1);
+  GameEvent::Named("cueBallStrikeBegan").Raise();
+  controller->Struck();
+  stick->Strike(1.0f);
+  GameEvent::Named("cueBallStrikeFinished").Raise();
+  const std::vector<double> ms = TimedFrames(240);
+  std::printf("%-14s %10.2f %10.2f %10.2f %10s  %s\n", "Pool break", Percentile(ms, 0.5),
+              Percentile(ms, 0.99), *std::max_element(ms.begin(), ms.end()), "(max)",
+              "4 s from the strike");
+  std::fflush(stdout);
 }
 
 }  // namespace
@@ -103,9 +131,9 @@ int main(int argc, char** argv) {
   user.availableWalletBalance = 150.5f;
   UserDataManager::SaveUserData(user);
 
-  std::vector<std::string> scenes = {"Splash",        "Login",        "OTP",          "Home",
-                                     "GameType",      "ContestsList", "Waiting",      "TicTacToe",
-                                     "MatchComplite", "AppUpdate",    "InternetError"};
+  std::vector<std::string> scenes = {"Splash",        "Login",        "OTP",           "Home",
+                                     "GameType",      "ContestsList", "Waiting",       "TicTacToe",
+                                     "MatchComplite", "AppUpdate",    "InternetError", "Pool"};
   if (argc > 1) scenes.assign(argv + 1, argv + argc);
 
   std::string error;
@@ -136,6 +164,7 @@ int main(int argc, char** argv) {
                 Percentile(natural, 0.99), Percentile(drawn, 0.99), idle * 100.0,
                 engine::SceneManager::GetActiveSceneName().c_str());
     std::fflush(stdout);
+    if (scene == "Pool") PoolBreak();
   }
   engine::Engine::Shutdown();
   engine::Engine::SetPlatform(nullptr);

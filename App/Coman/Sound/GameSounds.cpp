@@ -34,3 +34,18 @@ const engine::AudioClip* ChessAudio::ExtraClip(std::string_view name) {
 void ChessAudio::ReportUnknownName(std::string_view /*name*/) {
   engine::Log::Info("Audio not found");
 }
+
+void PoolAudio::LoadExtraClips() {
+  cueHit = engine::AudioClip::Load("CueHit");
+  ballHit = engine::AudioClip::Load("BallHit");
+  railHit = engine::AudioClip::Load("Rail");
+  pocket = engine::AudioClip::Load("Pocket");
+}
+
+const engine::AudioClip* PoolAudio::ExtraClip(std::string_view name) {
+  if (name == "CueHit") return &cueHit;
+  if (name == "BallHit") return &ballHit;
+  if (name == "Rail") return &railHit;
+  if (name == "Pocket") return &pocket;
+  return nullptr;
+}

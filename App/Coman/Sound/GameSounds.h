@@ -33,4 +33,21 @@ class ChessAudio : public GameSoundHolder<ChessAudio> {
 
 class TicTacToeAudio : public GameSoundHolder<TicTacToeAudio> {};
 
-class PoolAudio : public GameSoundHolder<PoolAudio> {};
+// Pool adds the table's own sounds: the cue striking, a ball meeting a ball, a cushion and a
+// pocket ("CueHit", "BallHit", "Rail", "Pocket").
+class PoolAudio : public GameSoundHolder<PoolAudio> {
+ public:
+  static inline engine::AudioClip cueHit;
+  static inline engine::AudioClip ballHit;
+  static inline engine::AudioClip railHit;
+  static inline engine::AudioClip pocket;
+
+  static void LoadExtraClips();
+  static const engine::AudioClip* ExtraClip(std::string_view name);
+
+  // The table's channels call these (one sound each).
+  void PlayCueHit() { PlayAudio("CueHit"); }
+  void PlayBallHit() { PlayAudio("BallHit"); }
+  void PlayRailHit() { PlayAudio("Rail"); }
+  void PlayPocket() { PlayAudio("Pocket"); }
+};

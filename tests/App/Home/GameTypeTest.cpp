@@ -66,6 +66,7 @@ TEST_F(GameTypeTest, EachModeStoresItsTypeAndOpensItsScreen) {
       {"PlayOfflineButton", 3, SelectedGameType::PlayOffline, "Ludo"},
       {"PlayWithAIButton", 2, SelectedGameType::PlayWithAI, "SnakeAndLadder"},
       {"PlayOfflineButton", 5, SelectedGameType::PlayOffline, "Pool"},
+      {"PlayWithAIButton", 5, SelectedGameType::PlayWithAI, "Pool"},
       {"PlayOfflineButton", 4, SelectedGameType::PlayOffline, "Chess"},
       {"PlayWithAIButton", 4, SelectedGameType::PlayWithAI, "Chess"},
       {"PlayOnlineButton", 4, SelectedGameType::PlayOnline, "ContestsList"},
