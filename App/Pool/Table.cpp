@@ -208,4 +208,14 @@ void Table::ReRack() {
   for (const auto* group : {&solids, &stripes})
     for (const auto& b : *group)
       if (b) b->ReturnToPlay();
+  // The racked balls lie still, so the solver can wake them for their new places and put them
+  // back to sleep within one step, before the rest reports ever see them awake. Count them as
+  // moving until the next report finds them asleep, so the new rack tells its rest once and the
+  // break that waits for it can start.
+  for (Ball* b : AllBalls()) {
+    engine::Rigidbody* body = b->body();
+    if (body == nullptr || body->isKinematic()) continue;
+    b->isSleeping = false;
+    ReportActive(*b);
+  }
 }

@@ -97,7 +97,7 @@ bool AnyTextContains(const std::string& part) {
   return found;
 }
 
-TEST_F(PoolSceneTest, ASoftBreakIsAFoulAndTheControlsStayClosedAfterIt) {
+TEST_F(PoolSceneTest, ASoftBreakIsAFoulAndTheReRackedTableOpensForTheNextBreak) {
   ASSERT_TRUE(controller->CanStrike());
   const engine::Rect power = engine::ScreenRectOf(*Get("PowerSlider"));
   const float top = power.y + power.height - 2;
@@ -117,6 +117,15 @@ TEST_F(PoolSceneTest, ASoftBreakIsAFoulAndTheControlsStayClosedAfterIt) {
   EXPECT_TRUE(log().Contains("PassTurn false"));
   EXPECT_FALSE(controller->CanStrike());
   EXPECT_FALSE(controller->BallInHand());
+
+  // The rack is built again and, once it has settled, the next player breaks with the cue ball
+  // in hand: a foul on the break must never leave the table stuck.
+  bool again = false;
+  for (int i = 0; i < 60 * 15 && !again; ++i) {
+    Frame();
+    again = controller->BallInHand() && controller->CanStrike();
+  }
+  EXPECT_TRUE(again);
 
   // A foul told while the balls still roll stays up for its two seconds.
   GameEvent::Named("showToastMessage").Raise(EventData("Foul, Cueball Pocketed"));
