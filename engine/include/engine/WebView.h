@@ -12,6 +12,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/GameObject.h"
@@ -112,6 +113,20 @@ class WebViewObject : public Component {
 class SystemBrowserWebView : public WebViewBackend {
  public:
   std::unique_ptr<WebPage> Open(const WebViewOptions& options, WebViewHandlers handlers) override;
+};
+
+// Makes the real view when the first page opens, so a run that never shows a page never starts
+// it (GTK and WebKit take their time and a second display connection). When it cannot be made,
+// that page and every later one open in the system's web browser.
+class DeferredWebView : public WebViewBackend {
+ public:
+  using Maker = std::function<std::shared_ptr<WebViewBackend>(std::string*)>;
+  explicit DeferredWebView(Maker make) : make_(std::move(make)) {}
+  std::unique_ptr<WebPage> Open(const WebViewOptions& options, WebViewHandlers handlers) override;
+
+ private:
+  Maker make_;
+  std::shared_ptr<WebViewBackend> made_;
 };
 
 // The headless web view. Each page records its calls; a test plays the page's side with the

@@ -116,13 +116,7 @@ int RunApp(const AppOptions& options) {
     }
   }
   if (platform && options.desktopWebView) {
-    std::string error;
-    std::shared_ptr<WebViewBackend> pages = options.desktopWebView(&error);
-    if (!pages) {
-      Log::Warning("web view: " + error + "; pages open in the web browser instead");
-      pages = std::make_shared<SystemBrowserWebView>();
-    }
-    WebView::SetBackend(std::move(pages));
+    WebView::SetBackend(std::make_shared<DeferredWebView>(options.desktopWebView));
   } else {
     WebView::SetBackend(nullptr);  // the recording fake
   }

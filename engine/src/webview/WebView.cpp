@@ -66,6 +66,19 @@ class BrowserPage final : public WebPage {
 
 }  // namespace
 
+std::unique_ptr<WebPage> DeferredWebView::Open(const WebViewOptions& options,
+                                               WebViewHandlers handlers) {
+  if (!made_) {
+    std::string error;
+    if (make_) made_ = make_(&error);
+    if (!made_) {
+      Log::Warning("web view: " + error + "; pages open in the web browser instead");
+      made_ = std::make_shared<SystemBrowserWebView>();
+    }
+  }
+  return made_->Open(options, std::move(handlers));
+}
+
 std::unique_ptr<WebPage> SystemBrowserWebView::Open(const WebViewOptions& /*options*/,
                                                     WebViewHandlers handlers) {
   return std::make_unique<BrowserPage>(std::move(handlers));

@@ -83,6 +83,41 @@ TEST_F(WebViewServiceTest, WithoutAViewOnTheDesktopThePageOpensInTheBrowserAndTh
   Device::SetBackend(nullptr);
 }
 
+TEST_F(WebViewServiceTest, TheDesktopViewIsMadeOnlyWhenTheFirstPageOpensAndOnlyOnce) {
+  int made = 0;
+  WebView::SetBackend(std::make_shared<DeferredWebView>([&](std::string*) {
+    ++made;
+    return std::static_pointer_cast<WebViewBackend>(fake_);
+  }));
+  EXPECT_EQ(made, 0);
+  auto* first = GameObject::Create("First")->AddComponent<WebViewObject>();
+  ASSERT_TRUE(first->Init({}));
+  auto* second = GameObject::Create("Second")->AddComponent<WebViewObject>();
+  ASSERT_TRUE(second->Init({}));
+  EXPECT_EQ(made, 1);
+  EXPECT_NE(fake_->last(), nullptr);
+}
+
+TEST_F(WebViewServiceTest, ADesktopViewThatCannotBeMadeSendsEveryPageToTheBrowser) {
+  auto device = std::make_shared<FakeDevice>();
+  Device::SetBackend(device);
+  int tries = 0;
+  WebView::SetBackend(std::make_shared<DeferredWebView>([&](std::string* error) {
+    ++tries;
+    *error = "no display for GTK";
+    return std::shared_ptr<WebViewBackend>();
+  }));
+  for (const char* url : {"https://pages.test/faq.html", "https://pages.test/terms.html"}) {
+    auto* view = GameObject::Create("Holder")->AddComponent<WebViewObject>();
+    ASSERT_TRUE(view->Init({}));
+    view->LoadURL(url);
+    EXPECT_EQ(device->lastOpenedUrl, url);
+  }
+  EXPECT_EQ(tries, 1);
+  EXPECT_TRUE(log().Contains(LogLevel::Warning, "no display for GTK"));
+  Device::SetBackend(nullptr);
+}
+
 TEST_F(WebViewServiceTest, AStatusPulseFadesInAndAlwaysEndsWhereTheLabelWas) {
   GameObject* label = GameObject::Create("Status");
   auto* text = label->AddComponent<Text>();
